@@ -1,0 +1,98 @@
+#include "app/Dump.h"
+
+#include "dyeshop/DI_Manager.h"
+#include "platform/core/Fields.h"
+#include "platform/ui/Widgets.h"
+
+using nlohmann::ordered_json;
+
+namespace {
+
+class JsonFields final : public engine::FieldVisitor {
+public:
+    explicit JsonFields(ordered_json& out) : out_(out) {}
+    void Int(std::string_view name, int64_t value) override { out_[std::string(name)] = value; }
+    void Float(std::string_view name, double value) override { out_[std::string(name)] = value; }
+    void Bool(std::string_view name, bool value) override { out_[std::string(name)] = value; }
+    void String(std::string_view name, std::string_view value) override {
+        out_[std::string(name)] = std::string(value);
+    }
+
+private:
+    ordered_json& out_;
+};
+
+ordered_json Vec(const engine::Vec3& v) { return ordered_json::array({v.x, v.y, v.z}); }
+
+ordered_json Texts(const engine::Scene& scene) {
+    ordered_json texts = ordered_json::object();
+    scene.ForEachObject([&](engine::SceneObject& o) {
+        if (!o.activeInHierarchy()) return;
+        if (auto* text = o.GetComponent<engine::Text>()) texts[o.name()] = text->text;
+    });
+    return texts;
+}
+
+ordered_json TaggedObjects(const engine::Scene& scene) {
+    ordered_json objects = ordered_json::array();
+    scene.ForEachObject([&](engine::SceneObject& o) {
+        if (!o.activeInHierarchy() || o.CompareTag("Untagged")) return;
+        objects.push_back({{"name", o.name()}, {"tag", o.tag()}, {"position", Vec(o.transform().position())}});
+    });
+    return objects;
+}
+
+ordered_json Publisher(const engine::OVManager& publisher) {
+    ordered_json reports = ordered_json::array();
+    for (const auto& r : publisher.Reports()) {
+        if (r.event == "OnGameStarted")
+            reports.push_back({{"event", r.event}, {"level", r.level}});
+        else
+            reports.push_back({{"event", r.event}, {"levelComplete", r.levelComplete}, {"score", r.score}});
+    }
+    return reports;
+}
+
+ordered_json HapticCalls(engine::Haptics& haptics) {
+    ordered_json calls = ordered_json::array();
+    const engine::HapticsRecorder* recorder = haptics.Recorder();
+    if (recorder == nullptr) return calls;
+    for (const auto& c : recorder->Calls()) {
+        ordered_json call = {{"kind", c.kind}};
+        if (c.kind == "preset") call["preset"] = c.preset;
+        if (c.kind == "pattern") {
+            call["events"] = c.events;
+            call["duration"] = c.duration;
+        } else if (c.kind != "preset" && c.kind != "stopPatterns") {
+            call["intensity"] = c.intensity;
+            call["sharpness"] = c.sharpness;
+            if (c.kind == "continuous") call["duration"] = c.duration;
+        }
+        calls.push_back(std::move(call));
+    }
+    return calls;
+}
+
+}  // namespace
+
+ordered_json DumpState(engine::Engine& engine) {
+    ordered_json dump;
+    dump["frame"] = engine.time().frameCount;
+    engine::Scene* scene = engine.activeScene();
+    dump["scene"] = scene ? ordered_json{{"index", scene->buildIndex()}, {"name", scene->name()}} : ordered_json();
+    ordered_json prefs = ordered_json::object();
+    for (const auto& [key, value] : engine.prefs().Values()) prefs[key] = value;
+    dump["prefs"] = prefs;
+    dump["texts"] = scene ? Texts(*scene) : ordered_json::object();
+    if (scene != nullptr)
+        if (auto* manager = scene->FindObjectOfType<DI_Manager>()) {
+            ordered_json fields = ordered_json::object();
+            JsonFields visitor(fields);
+            manager->VisitFields(visitor);
+            dump["manager"] = fields;
+        }
+    dump["objects"] = scene ? TaggedObjects(*scene) : ordered_json::array();
+    dump["publisher"] = Publisher(engine.publisher());
+    dump["haptics"] = HapticCalls(engine.haptics());
+    return dump;
+}

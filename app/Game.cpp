@@ -1,0 +1,25 @@
+#include "app/Game.h"
+
+#include "scenes/SceneCatalog.h"
+
+GameResult CreateGame(const GameConfig& config) {
+    const auto folder = config.assetFolder.empty() ? DefaultAssetFolder() : config.assetFolder;
+    auto table = LoadLevelTable(folder / "levels.json");
+    if (!table.table) return {nullptr, table.error};
+    auto assets = LoadGameAssets(folder);
+    if (!assets.assets) return {nullptr, assets.error};
+    if (config.startScene < 0 || config.startScene >= static_cast<int>(table.table->scenes.size()))
+        return {nullptr, "--scene " + std::to_string(config.startScene) + ": the scene list has build indices 0 to " +
+                             std::to_string(table.table->scenes.size() - 1)};
+
+    auto game = std::make_unique<Game>();
+    game->assets = assets.assets;
+    game->levels = *table.table;
+    engine::EngineConfig engineConfig;
+    engineConfig.saveFolder = config.saveFolder;
+    engineConfig.seed = config.seed;
+    game->engine = std::make_unique<engine::Engine>(std::move(engineConfig));
+    game->engine->scenes().SetList(BuildSceneList(game->levels, game->assets));
+    game->engine->scenes().LoadNow(config.startScene);
+    return {std::move(game), {}};
+}

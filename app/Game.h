@@ -1,0 +1,31 @@
+// The game assembled on the engine: the level table, the shared assets and the scene list.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/Engine.h"
+#include "scenes/GameAssets.h"
+#include "scenes/LevelTable.h"
+
+struct GameConfig {
+    std::filesystem::path assetFolder;  // empty: DefaultAssetFolder()
+    std::filesystem::path saveFolder;   // empty: preferences in memory only
+    uint64_t seed = 0x853c49e6748fea9bULL;
+    int startScene = 0;
+};
+
+struct Game {
+    std::unique_ptr<engine::Engine> engine;
+    std::shared_ptr<GameAssets> assets;
+    LevelTable levels;
+};
+
+struct GameResult {
+    std::unique_ptr<Game> game;
+    std::string error;  // names the file, the place and the fault, when `game` is null
+};
+
+// Loads the data, builds the engine and activates the start scene.
+GameResult CreateGame(const GameConfig& config);

@@ -1,0 +1,19 @@
+// Runs the game without a window: frames advance by a fixed frame time, input comes from a replay.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/Game.h"
+#include "app/Replay.h"
+
+struct HeadlessRun {
+    int64_t frames = 600;
+    float frameTime = 1.0f / 60.0f;
+};
+
+// Runs `run.frames` frames of `game`, feeding `replay`.
+void RunHeadless(Game& game, const Replay& replay, const HeadlessRun& run);
+
+// A few lines on what happened, for a person reading the terminal.
+std::string Summary(Game& game);

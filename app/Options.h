@@ -1,0 +1,31 @@
+// The executable's command line.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    bool headless = false;
+    std::optional<int64_t> frames;
+    std::filesystem::path saveDir;  // empty: the default save folder
+    int scene = 0;
+    uint64_t seed = 0x853c49e6748fea9bULL;
+    std::filesystem::path replay;
+    std::filesystem::path dump;
+    std::filesystem::path screenshot;
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    float frameTime = 1.0f / 60.0f;
+    bool help = false;
+};
+
+struct OptionsResult {
+    std::optional<Options> options;
+    std::string error;  // one line naming the bad option, when `options` is empty
+};
+
+OptionsResult ParseOptions(const std::vector<std::string>& args);
+std::string UsageText();

@@ -1,0 +1,3 @@
+#include "shell/TriggerHaptic.h"
+
+void TriggerHaptic::triggerHaptic(int type) { haptics().Preset(type, false); }
