@@ -26,8 +26,9 @@ void UIController::Awake() {
 
 void UIController::UpdateLevelStats() {
     if (!gc) return;
-    if (levelText) levelText->text = "LEVEL " + std::to_string(gc->currentLevel);
-    if (totalMoneyTxt) totalMoneyTxt->text = "$" + std::to_string(gc->currentMoney);
+    // Appending keeps GCC 12's false -Wrestrict alarm on `literal + string` quiet.
+    if (levelText) (levelText->text = "LEVEL ") += std::to_string(gc->currentLevel);
+    if (totalMoneyTxt) (totalMoneyTxt->text = "$") += std::to_string(gc->currentMoney);
 }
 
 void UIController::ActivateSettingsPanel() {

@@ -1,0 +1,31 @@
+#include "support/GameWorld.h"
+
+#include <stdexcept>
+
+namespace testing_support {
+
+GameWorld::GameWorld(const std::filesystem::path& folder, int startScene, uint64_t seed) {
+    GameConfig config;
+    config.saveFolder = folder;
+    config.startScene = startScene;
+    config.seed = seed;
+    auto created = CreateGame(config);
+    if (!created.game) throw std::runtime_error(created.error);
+    game_ = std::move(created.game);
+}
+
+void GameWorld::Step(int frames) {
+    for (int i = 0; i < frames; ++i) engine().Frame(World::kFrame);
+}
+
+void GameWorld::PressKey(engine::Key key) {
+    engine().input().QueueKey(key);
+    Step();
+}
+
+void GameWorld::Click(const std::string& button) {
+    engine().input().QueueClick(button);
+    Step();
+}
+
+}  // namespace testing_support
