@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/Random.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/packages/haptics/Haptics.h"
@@ -45,6 +46,8 @@ public:
     // Called between LateUpdate and the end-of-frame sequences; the window draws here.
     void SetRenderer(std::function<void(Scene&)> render) { render_ = std::move(render); }
 
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Input& input() { return input_; }
@@ -63,6 +66,7 @@ public:
 private:
     void RunFixedSteps(Scene& scene);
 
+    Screen screen_;
     Time time_;
     Input input_;
     Random random_;
