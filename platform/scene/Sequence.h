@@ -76,6 +76,7 @@ private:
 
 // Waits. Each is used as `co_await engine::WaitSeconds(1.5f);`.
 struct WaitSeconds {
+    explicit WaitSeconds(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle h) const noexcept;
