@@ -22,15 +22,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Between fork and exec only async-signal-safe calls are allowed, hence the raw dup2 and _exit.
+// Starts the crasher and returns once it has made its first save, so the random kill that
+// follows lands inside its save loop however slowly the machine starts programs (sanitizer builds,
+// a loaded CI box). Between fork and exec only async-signal-safe calls are allowed, hence the raw
+// dup2 and _exit.
 pid_t StartCrasher(const fs::path& folder) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
     const pid_t pid = ::fork();
     if (pid == 0) {
-        const int devnull = ::open("/dev/null", O_WRONLY);
-        if (devnull >= 0) ::dup2(devnull, STDOUT_FILENO);
+        ::close(ready[0]);
+        ::dup2(ready[1], STDOUT_FILENO);
         ::execl(DYESHOP_PREFS_CRASHER, DYESHOP_PREFS_CRASHER, folder.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
+    ::close(ready[1]);
+    char c = 0;
+    while (pid > 0 && ::read(ready[0], &c, 1) == 1 && c != '\n') {
+    }
+    ::close(ready[0]);  // the crasher writes nothing more, so a closed pipe never blocks it
     return pid;
 }
 
