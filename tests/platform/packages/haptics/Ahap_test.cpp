@@ -28,6 +28,7 @@ struct AssetCase {
     float minLength;
     float maxLength;
 };
+void PrintTo(const AssetCase& c, std::ostream* os) { *os << c.file; }
 
 class ShippedPattern : public testing::TestWithParam<AssetCase> {};
 
@@ -95,6 +96,7 @@ struct BadCase {
     std::string text;
     const char* error;  // a fragment the error must contain
 };
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class MalformedAhap : public testing::TestWithParam<BadCase> {};
 
