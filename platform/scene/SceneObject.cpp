@@ -113,13 +113,15 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Quat worldRot = rotation();
     Vec3 worldScale = lossyScale();
 
+    // A template's root has no scene to hold it: it can take a parent but not become a root.
+    if (target == nullptr && self.scene_ == nullptr) return;
     std::shared_ptr<SceneObject> keep = std::static_pointer_cast<SceneObject>(self.shared_from_this());
-    auto& from = self.parent_ ? self.parent_->children_ : self.scene_->roots_;
-    from.erase(std::remove(from.begin(), from.end(), keep), from.end());
+    if (auto* from = self.parent_ ? &self.parent_->children_ : (self.scene_ ? &self.scene_->roots_ : nullptr))
+        from->erase(std::remove(from->begin(), from->end(), keep), from->end());
     self.parent_ = target;
     if (target)
         target->children_.push_back(keep);
-    else if (self.scene_)
+    else
         self.scene_->roots_.push_back(keep);
 
     if (worldPositionStays) {

@@ -299,3 +299,27 @@ TEST(SceneManager, AnImmediateLoadDiscardsAHeldOne) {
     EXPECT_TRUE(load->discarded());
     EXPECT_EQ(world.engine().scenes().activeBuildIndex(), 0);
 }
+
+TEST(Scene, ReparentingKeepsTheWorldPlacementAndTemplatesStayWhole) {
+    World world([](Scene& s) {
+        auto& a = s.CreateObject("a");
+        a.transform().set_position({1, 2, 3});
+        a.transform().set_localScale({2, 2, 2});
+        s.CreateObject("b").transform().set_position({5, 0, 0});
+    });
+    SceneObject& a = *world.scene().Find("a");
+    SceneObject& b = *world.scene().Find("b");
+    b.transform().SetParent(&a.transform());
+    EXPECT_TRUE(engine::PositionsEqual(b.transform().position(), {5, 0, 0}));
+    EXPECT_TRUE(engine::PositionsEqual(b.transform().localPosition(), {2, -1, -1.5f}));
+    b.transform().SetParent(nullptr);
+    EXPECT_EQ(world.scene().roots().size(), 2u);
+
+    // A template's root cannot become a root of no scene; its child can be re-parented within it.
+    auto tree = engine::MakeTemplate("tree");
+    auto child = engine::MakeTemplate("child");
+    child->transform().SetParent(&tree->transform());
+    tree->transform().SetParent(nullptr);
+    EXPECT_EQ(tree->childCount(), 1);
+    EXPECT_EQ(child->parent(), tree.get());
+}
