@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ui/Widgets.h"
+#include "platform/ui/UiEvents.h"
 
 namespace engine {
 
@@ -35,7 +35,7 @@ void Engine::Frame(float frameSeconds) {
     if (scene != nullptr) {
         RunFixedSteps(*scene);
         scene->RunSystemsAfterFixedSteps();
-        for (const auto& name : input_.Clicks()) PressButton(*scene, name);
+        RunUiEvents(*scene, input_);
         scene->RunStart();
         scene->RunUpdate();
         scheduler_.ResumeFrameWaits();

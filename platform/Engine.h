@@ -2,7 +2,8 @@
 //
 // Frame order (Frame): activate a pending scene -> sample input -> 0..n fixed steps of
 // `fixedDeltaTime` scaled game time (each: FixedUpdate, the scene's systems' step and contact
-// callbacks) -> systems after the steps (pointer-on-collider callbacks) -> UI presses -> Start ->
+// callbacks) -> systems after the steps (pointer-on-collider callbacks) -> the UI pass (layout,
+// the pointer on widgets, replayed button presses) -> Start ->
 // Update -> sequences waiting for the next frame or whose time is due -> LateUpdate -> render ->
 // sequences waiting for the end of the frame -> deferred removals -> a scene loaded during the
 // frame replaces the active one -> preference store flush (every change is durable before the

@@ -164,12 +164,13 @@ void Scene::RunFixedUpdate() {
     RunList(fixedUpdates_, [](Behaviour& b) { b.FixedUpdate(); });
 }
 
+// By index: a contact callback may add a system (the first 2D body of the scene, say).
 void Scene::RunSystemsFixedStep(float dt) {
-    for (auto& system : systems_) system->FixedStep(dt);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(dt);
 }
 
 void Scene::RunSystemsAfterFixedSteps() {
-    for (auto& system : systems_) system->AfterFixedSteps();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterFixedSteps();
 }
 
 void Scene::RunStart() {

@@ -1,0 +1,148 @@
+// What one cloth step costs: a hanging 32 x 32 sheet (1,024 particles, its top row pinned), and
+// whether a steady-state step touches the heap at all.
+//
+// Each benchmark builds one scene with the sheet, lets it fall for a second of steps so the
+// timings are of a cloth in motion, and then times Cloth::Simulate with the 0.02 s physics step.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "platform/Engine.h"
+#include "platform/cloth/Cloth.h"
+
+// ---- Heap counting ------------------------------------------------------------------------------
+// Every allocation goes to malloc; those made while `g_counting` is set are counted. Only the
+// steps themselves are counted, never the benchmark library's bookkeeping.
+namespace {
+bool g_counting = false;
+size_t g_allocations = 0;
+
+void* Allocate(std::size_t size) noexcept {
+    if (g_counting) ++g_allocations;
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void* AllocateAligned(std::size_t size, std::align_val_t align) noexcept {
+    if (g_counting) ++g_allocations;
+    void* p = nullptr;
+    const std::size_t alignment = std::max(static_cast<std::size_t>(align), sizeof(void*));
+    if (posix_memalign(&p, alignment, size == 0 ? 1 : size) != 0) return nullptr;
+    return p;
+}
+
+void* OrThrow(void* p) {
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+}
+}  // namespace
+
+// GCC inlines these into callers it has seen call operator new and then takes free() for a
+// mismatch; in a replacement of the whole pair that is what is meant.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(std::size_t size) { return OrThrow(Allocate(size)); }
+void* operator new[](std::size_t size) { return OrThrow(Allocate(size)); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new(std::size_t size, std::align_val_t align) { return OrThrow(AllocateAligned(size, align)); }
+void* operator new[](std::size_t size, std::align_val_t align) { return OrThrow(AllocateAligned(size, align)); }
+void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+    return AllocateAligned(size, align);
+}
+void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+    return AllocateAligned(size, align);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace {
+
+constexpr float kStep = 0.02f;
+constexpr int kGrid = 32;  // vertices per side
+constexpr int kWarmUpSteps = 50;
+
+struct Bench {
+    std::unique_ptr<engine::Engine> engine = std::make_unique<engine::Engine>(engine::EngineConfig{});
+    engine::SceneObject* object = nullptr;
+    engine::Cloth* cloth = nullptr;
+};
+
+// An engine whose scene holds the sheet with `iterations` solver passes, warmed up.
+std::unique_ptr<Bench> MakeBench(int iterations, engine::Vec3 randomAcceleration) {
+    auto bench = std::make_unique<Bench>();
+    engine::SceneList list;
+    list.Add({"cloth", [&](engine::Scene& s) {
+                  bench->object = &s.CreateObject("sheet");
+                  bench->cloth = &bench->object->AddComponent<engine::Cloth>(
+                      engine::Mesh::Plane(1.0f, 1.0f, kGrid - 1, kGrid - 1));
+              }});
+    bench->engine->scenes().SetList(std::move(list));
+    bench->engine->scenes().LoadNow(0);
+    engine::Cloth& cloth = *bench->cloth;
+    cloth.solverIterations = iterations;
+    cloth.randomAcceleration = randomAcceleration;
+    auto c = cloth.coefficients();
+    for (int i = 0; i < kGrid; ++i) c[static_cast<size_t>(i)].maxDistance = 0.0f;
+    cloth.SetCoefficients(c);
+    for (int i = 0; i < kWarmUpSteps; ++i) cloth.Simulate(kStep);
+    return bench;
+}
+
+void Report(benchmark::State& state, engine::Cloth& cloth) {
+    state.counters["particles"] = static_cast<double>(cloth.particleCount());
+    state.counters["allocs_per_step"] =
+        static_cast<double>(g_allocations) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.SetItemsProcessed(state.iterations());
+    benchmark::DoNotOptimize(cloth.vertices().data());
+}
+
+// One step of the hanging sheet; the argument is the number of solver passes.
+void BM_ClothStep(benchmark::State& state) {
+    auto bench = MakeBench(static_cast<int>(state.range(0)), engine::Vec3(0.0f));
+    g_allocations = 0;
+    g_counting = true;
+    for (auto _ : state) bench->cloth->Simulate(kStep);
+    g_counting = false;
+    Report(state, *bench->cloth);
+}
+BENCHMARK(BM_ClothStep)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMicrosecond);
+
+// The same with the object swinging and turning, world scales in play and gusts drawn each step.
+void BM_ClothStepMovingObject(benchmark::State& state) {
+    auto bench = MakeBench(8, engine::Vec3(0.0f, 0.0f, 5.0f));
+    engine::Transform& placement = bench->object->transform();
+    int step = 0;
+    g_allocations = 0;
+    g_counting = true;
+    for (auto _ : state) {
+        const float t = static_cast<float>(step++) * kStep;
+        placement.SetPositionAndRotation({std::sin(t), 0.0f, 0.0f}, engine::Euler(0.0f, 20.0f * t, 0.0f));
+        bench->cloth->Simulate(kStep);
+    }
+    g_counting = false;
+    Report(state, *bench->cloth);
+}
+BENCHMARK(BM_ClothStepMovingObject)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
