@@ -12,7 +12,7 @@ namespace engine {
 Behaviour::~Behaviour() = default;
 
 bool Behaviour::isActiveAndEnabled() const {
-    return enabled_ && !IsDestroyed() && gameObject().activeInHierarchy();
+    return enabled_ && !IsDestroyed() && attached() && gameObject().activeInHierarchy();
 }
 
 void Behaviour::set_enabled(bool value) {
@@ -29,7 +29,8 @@ void Behaviour::set_enabled(bool value) {
 SequenceId Behaviour::StartSequence(Sequence sequence) {
     if (!isActiveAndEnabled() || scene() == nullptr || !scene()->IsLive()) {
         LogWarning("sequence", std::string("a sequence was not started: its host ") + std::string(TypeName()) +
-                                   " on '" + gameObject().name() + "' is not active");
+                                   " on '" + (attached() ? gameObject().name() : std::string("no object")) +
+                                   "' is not active");
         return 0;
     }
     return engine().scheduler().Start(*this, std::move(sequence));

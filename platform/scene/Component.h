@@ -58,8 +58,9 @@ public:
 
     SceneObject& gameObject() const { return *owner_; }
     Transform& transform() const;
-    // The scene the object lives in; null for a template.
+    // The scene the object lives in; null for a template (or a component on no object yet).
     Scene* scene() const;
+    bool attached() const { return owner_ != nullptr; }
 
     template <class T>
     T* GetComponent() const;
@@ -118,8 +119,10 @@ public:
     virtual void OnCollisionEnter(const Collision&) {}
     virtual void OnCollisionExit(const Collision&) {}
     virtual void OnTriggerEnter2D(Collider2D&) {}
+    virtual void OnTriggerStay2D(Collider2D&) {}
     virtual void OnTriggerExit2D(Collider2D&) {}
     virtual void OnCollisionEnter2D(const Collision2D&) {}
+    virtual void OnCollisionStay2D(const Collision2D&) {}
     virtual void OnCollisionExit2D(const Collision2D&) {}
     virtual void OnPointerDown() {}
     virtual void OnPointerUp() {}

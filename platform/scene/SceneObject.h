@@ -201,7 +201,7 @@ std::shared_ptr<SceneObject> MakeTemplate(std::string name);
 
 // Component accessors that need SceneObject.
 inline Transform& Component::transform() const { return owner_->transform(); }
-inline Scene* Component::scene() const { return owner_->scene(); }
+inline Scene* Component::scene() const { return owner_ ? owner_->scene() : nullptr; }
 template <class T>
 T* Component::GetComponent() const {
     return owner_->GetComponent<T>();
