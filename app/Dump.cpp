@@ -2,6 +2,7 @@
 
 #include "dyeshop/DI_Manager.h"
 #include "platform/core/Fields.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Widgets.h"
 
 using nlohmann::ordered_json;
@@ -33,11 +34,14 @@ ordered_json Texts(const engine::Scene& scene) {
     return texts;
 }
 
-ordered_json TaggedObjects(const engine::Scene& scene) {
+ordered_json TaggedObjects(engine::Scene& scene) {
     ordered_json objects = ordered_json::array();
+    const engine::Camera* camera = engine::Camera::main(scene);
     scene.ForEachObject([&](engine::SceneObject& o) {
         if (!o.activeInHierarchy() || o.CompareTag("Untagged")) return;
-        objects.push_back({{"name", o.name()}, {"tag", o.tag()}, {"position", Vec(o.transform().position())}});
+        ordered_json entry = {{"name", o.name()}, {"tag", o.tag()}, {"position", Vec(o.transform().position())}};
+        if (camera != nullptr) entry["screen"] = Vec(camera->WorldToScreenPoint(o.transform().position()));
+        objects.push_back(std::move(entry));
     });
     return objects;
 }
