@@ -1,60 +1,180 @@
 #include "scenes/ControlRig.h"
 
 #include "dyeshop/DI_Manager.h"
+#include "platform/animation/Animator.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Widgets.h"
 #include "shell/GameController.h"
 #include "shell/LevelLoader.h"
+#include "shell/PopupLifetime.h"
 #include "shell/TnD_AudioManager.h"
 #include "shell/TnD_HapticManager.h"
 #include "shell/UIController.h"
 
+using engine::Color;
 using engine::SceneObject;
+using engine::Vec2;
 
 namespace {
 
-engine::Text& AddText(engine::Scene& scene, SceneObject& parent, const char* name, const char* text, float size) {
-    auto& object = scene.CreateObject(name, &parent);
-    auto& label = object.AddComponent<engine::Text>();
-    label.text = text;
-    label.fontSize = size;
-    return label;
+// Layout in the canvas's reference pixels (1080 x 1920, origin bottom-left).
+engine::UIRect& Place(SceneObject& object, Vec2 anchor, Vec2 position, Vec2 size) {
+    auto& rect = object.AddComponent<engine::UIRect>();
+    rect.AnchorAt(anchor);
+    rect.anchoredPosition = position;
+    rect.sizeDelta = size;
+    return rect;
 }
 
-SceneObject& AddPanel(engine::Scene& scene, SceneObject& parent, const char* name, bool shown) {
+SceneObject& Panel(engine::Scene& scene, SceneObject& parent, const char* name, bool shown) {
     auto& panel = scene.CreateObject(name, &parent);
+    panel.AddComponent<engine::UIRect>().Stretch();
     panel.SetActive(shown);
     return panel;
 }
 
-// A settings toggle: child 0 is its icon, child 1 its "off" mark (hidden while the setting is on).
-SceneObject& AddToggle(engine::Scene& scene, SceneObject& parent, const char* name, UIController& ui,
-                       void (UIController::*press)()) {
-    auto& toggle = scene.CreateObject(name, &parent);
-    scene.CreateObject(std::string(name) + "Icon", &toggle);
-    AddPanel(scene, toggle, (std::string(name) + "Off").c_str(), false);
-    toggle.AddComponent<engine::Button>().AddListener<UIController>(ui, [press](UIController& u) { (u.*press)(); });
-    return toggle;
+engine::Text& Label(engine::Scene& scene, SceneObject& parent, const char* name, const char* text, float size,
+                    Vec2 anchor, Vec2 position) {
+    auto& object = scene.CreateObject(name, &parent);
+    Place(object, anchor, position, {900, size * 1.4f});
+    auto& label = object.AddComponent<engine::Text>();
+    label.text = text;
+    label.fontSize = size;
+    label.outlineColor = Color{0.15f, 0.1f, 0.3f, 1};
+    label.outlineDistance = 3.0f;
+    label.raycastTarget = false;  // labels never catch taps meant for what lies under them
+    return label;
 }
 
 template <class T>
-void AddButton(engine::Scene& scene, SceneObject& parent, const char* name, T& target, void (T::*press)()) {
+SceneObject& TapButton(engine::Scene& scene, SceneObject& parent, const char* name, T& target, void (T::*press)(),
+                       Vec2 anchor, Vec2 position, Vec2 size, Color color) {
     auto& object = scene.CreateObject(name, &parent);
+    Place(object, anchor, position, size);
+    object.AddComponent<engine::Image>().color = color;
     object.AddComponent<engine::Button>().AddListener<T>(target, [press](T& t) { (t.*press)(); });
+    return object;
 }
 
-void BuildInterface(engine::Scene& scene, SceneObject& uiObject, UIController& ui) {
-    ui.levelText = AddText(scene, uiObject, "levelText", "LEVEL 1", 70.0f);
-    auto& moneyPanel = AddPanel(scene, uiObject, "totalMoneyPanel", true);
-    ui.totalMoneyPanel = moneyPanel;
-    ui.totalMoneyTxt = AddText(scene, moneyPanel, "totalMoneyTxt", "$0", 60.0f);
-    ui.hudPanel = AddPanel(scene, uiObject, "hudPanel", true);
-    ui.fadePanel = AddPanel(scene, uiObject, "fadePanel", false);
-    AddButton(scene, uiObject, "settingsBtn", ui, &UIController::ActivateSettingsPanel);
-    auto& settings = AddPanel(scene, uiObject, "settingsPanel", false);
+// A settings toggle: child 0 is its icon, child 1 its "off" mark (hidden while the setting is on).
+SceneObject& Toggle(engine::Scene& scene, SceneObject& parent, const char* name, const char* label, UIController& ui,
+                    void (UIController::*press)(), float y) {
+    auto& toggle = TapButton(scene, parent, name, ui, press, {0.5f, 0.5f}, {0, y}, {520, 150}, Color{0.33f, 0.7f, 0.95f, 1});
+    Label(scene, toggle, (std::string(name) + "Icon").c_str(), label, 56, {0.5f, 0.5f}, {0, 0});
+    auto& off = scene.CreateObject(std::string(name) + "Off", &toggle);
+    Place(off, {0.5f, 0.5f}, {0, 0}, {520, 12});
+    off.AddComponent<engine::Image>().color = Color{0.85f, 0.15f, 0.2f, 1};
+    off.SetActive(false);
+    return toggle;
+}
+
+engine::Animator& Animate(SceneObject& object, const GameAssets& assets, const char* controller) {
+    auto& animator = object.AddComponent<engine::Animator>();
+    animator.SetController(assets.animations.FindController(controller));
+    return animator;
+}
+
+void BuildStartPanel(engine::Scene& scene, SceneObject& canvas, UIController& ui) {
+    auto& start = Panel(scene, canvas, "startPanel", false);  // shown before the first frame
+    ui.startPanel = start;
+    TapButton(scene, start, "startTap", ui, &UIController::DeactivateStartPanel, {0.5f, 0.5f}, {0, -120}, {1080, 1500},
+              Color{1, 1, 1, 0.0f});
+    ui.tapToStartTxt = Label(scene, start, "tapToStartTxt", "TAP TO START", 80, {0.5f, 0.3f}, {0, 0}).gameObject();
+    TapButton(scene, start, "settingsBtn", ui, &UIController::ActivateSettingsPanel, {0.0f, 1.0f}, {110, -110},
+              {140, 140}, Color{0.95f, 0.8f, 0.3f, 1});
+}
+
+void BuildSettingsPanel(engine::Scene& scene, SceneObject& canvas, UIController& ui) {
+    auto& settings = Panel(scene, canvas, "settingsPanel", false);
     ui.settingsPanel = settings;
-    ui.sfxBtn = AddToggle(scene, settings, "sfxBtn", ui, &UIController::OnSFXButton);
-    ui.vibrationBtn = AddToggle(scene, settings, "vibrationBtn", ui, &UIController::OnVibrateButton);
-    AddButton(scene, settings, "closeSettingsBtn", ui, &UIController::DeactivateSettingsPanel);
+    auto& sheet = scene.CreateObject("settingsSheet", &settings);
+    Place(sheet, {0.5f, 0.5f}, {0, 0}, {760, 900});
+    sheet.AddComponent<engine::Image>().color = Color{0.18f, 0.16f, 0.32f, 0.95f};
+    Label(scene, sheet, "settingsTitle", "SETTINGS", 72, {0.5f, 1.0f}, {0, -90});
+    ui.sfxBtn = Toggle(scene, sheet, "sfxBtn", "SOUND", ui, &UIController::OnSFXButton, 120);
+    ui.vibrationBtn = Toggle(scene, sheet, "vibrationBtn", "VIBRATION", ui, &UIController::OnVibrateButton, -60);
+    ui.gdprBtn = TapButton(scene, sheet, "gdprBtn", ui, &UIController::ShowGDPR, {0.5f, 0.0f}, {0, 230}, {520, 110},
+                           Color{0.45f, 0.45f, 0.55f, 1});
+    TapButton(scene, sheet, "closeSettingsBtn", ui, &UIController::DeactivateSettingsPanel, {1.0f, 1.0f}, {-60, -60},
+              {100, 100}, Color{0.9f, 0.3f, 0.35f, 1});
+}
+
+void BuildLevelComplete(engine::Scene& scene, SceneObject& canvas, UIController& ui, const GameAssets& assets) {
+    auto& panel = Panel(scene, canvas, "levelCompletePanel", false);
+    ui.levelCompletePanel = panel;
+    Animate(panel, assets, "LevelCompletePanel");
+    ui.levelCompleteText = Label(scene, panel, "levelCompleteText", "LEVEL COMPLETE!", 100, {0.5f, 0.78f}, {0, 0});
+    auto& stars = scene.CreateObject("Stars", &panel);
+    Place(stars, {0.5f, 0.66f}, {0, 0}, {600, 200});
+    for (int k = 1; k <= 3; ++k) {
+        auto& star = scene.CreateObject("Star" + std::to_string(k), &stars);
+        Place(star, {0.5f, 0.5f}, {static_cast<float>((k - 2) * 190), k == 2 ? 30.0f : 0.0f}, {160, 160});
+        star.AddComponent<engine::Image>().color = Color{0.35f, 0.3f, 0.45f, 1};
+        auto& lit = scene.CreateObject("Lit", &star);
+        Place(lit, {0.5f, 0.5f}, {0, 0}, {160, 160});
+        lit.AddComponent<engine::Image>().color = Color{1.0f, 0.84f, 0.0f, 1};
+        lit.SetActive(false);
+    }
+    ui.incomeMoneyTxt = Label(scene, panel, "incomeMoneyTxt", "$0", 90, {0.5f, 0.5f}, {0, 0});
+    auto& buttons = scene.CreateObject("Buttons", &panel);
+    Place(buttons, {0.5f, 0.2f}, {0, 0}, {900, 240});
+    buttons.SetActive(false);
+}
+
+void BuildPopups(engine::Scene& scene, SceneObject& canvas, UIController& ui, const GameAssets& assets) {
+    auto& holder = scene.CreateObject("expressionStaticHolder", &canvas);
+    Place(holder, {0.5f, 0.62f}, {0, 0}, {900, 200});
+    ui.expressionStaticHolder = holder;
+    auto popup = [&](const char* name, const char* controller, float lifetime, float size) {
+        auto tree = engine::MakeTemplate(name);
+        auto& rect = tree->AddComponent<engine::UIRect>();
+        rect.sizeDelta = {900, size * 1.4f};
+        auto& text = tree->AddComponent<engine::Text>();
+        text.fontSize = size;
+        text.outlineColor = Color{0.1f, 0.05f, 0.2f, 1};
+        text.outlineDistance = 4.0f;
+        text.raycastTarget = false;
+        if (controller) tree->AddComponent<engine::Animator>().SetController(assets.animations.FindController(controller));
+        if (lifetime > 0.0f) tree->AddComponent<PopupLifetime>().seconds = lifetime;
+        return tree;
+    };
+    ui.expressionTxtPositive = popup("expressionTxtPositive", "ExpressionPopup", 1.0f, 90);
+    ui.expressionStaticTxt = popup("expressionStaticTxt", "ExpressionStatic", 1.5f, 110);
+    ui.cashExpression = popup("cashExpression", nullptr, 0.0f, 64);  // its flight removes it
+    ui.expressionTextsPositive = {"GREAT!", "NICE!", "AWESOME!", "COOL!", "WOW!"};
+    ui.expressionTextsNegative = {"OOPS!", "MISSED!", "TOO BAD!"};
+    ui.expressionPerfectTexts = {"PERFECT!", "SUPERB!", "FLAWLESS!", "LEGENDARY!"};
+    ui.expressionColors = {{1, 0.85f, 0.2f, 1}, {0.4f, 0.9f, 0.45f, 1}, {0.35f, 0.75f, 1, 1}, {1, 0.5f, 0.8f, 1},
+                           {1, 1, 1, 1}};
+    ui.expressionPerfectColors = {{1, 0.84f, 0, 1}, {1, 0.6f, 0.1f, 1}, {0.95f, 0.3f, 0.9f, 1}, {0.6f, 0.3f, 1, 1}};
+}
+
+void BuildInterface(engine::Scene& scene, SceneObject& canvas, UIController& ui, const GameAssets& assets) {
+    canvas.AddComponent<engine::Canvas>();
+    ui.levelText = Label(scene, canvas, "levelText", "LEVEL 1", 70, {0.5f, 1.0f}, {0, -110});
+    auto& moneyPanel = scene.CreateObject("totalMoneyPanel", &canvas);
+    Place(moneyPanel, {1.0f, 1.0f}, {-190, -110}, {320, 110});
+    moneyPanel.AddComponent<engine::Image>().color = Color{0.12f, 0.5f, 0.25f, 0.85f};
+    ui.totalMoneyPanel = moneyPanel;
+    ui.totalMoneyTxt = Label(scene, moneyPanel, "totalMoneyTxt", "$0", 60, {0.5f, 0.5f}, {0, 0});
+    auto& hud = Panel(scene, canvas, "hudPanel", true);
+    ui.hudPanel = hud;
+    auto& guide = scene.CreateObject("guideBtn", &hud);
+    Place(guide, {0.0f, 0.0f}, {130, 330}, {150, 150});
+    guide.AddComponent<engine::Image>().color = Color{0.98f, 0.6f, 0.25f, 1};
+    Animate(guide, assets, "GuideButton");
+    ui.guideBtn = guide;
+    ui.hudBonusPanel = Panel(scene, canvas, "hudBonusPanel", false);
+    BuildStartPanel(scene, canvas, ui);
+    BuildSettingsPanel(scene, canvas, ui);
+    BuildLevelComplete(scene, canvas, ui, assets);
+    auto& gameOver = Panel(scene, canvas, "gameOverPanel", false);
+    Label(scene, gameOver, "gameOverTxt", "GAME OVER", 110, {0.5f, 0.6f}, {0, 0});
+    ui.gameOverPanel = gameOver;
+    auto& fade = Panel(scene, canvas, "fadePanel", false);
+    fade.AddComponent<engine::Image>().color = Color{0, 0, 0, 0.85f};
+    ui.fadePanel = fade;
+    BuildPopups(scene, canvas, ui, assets);
 }
 
 void BuildHaptics(engine::Scene& scene, SceneObject& root, const GameAssets& assets) {
@@ -96,7 +216,7 @@ ControlRig BuildControlRig(engine::Scene& scene, const LevelEntry& entry, const 
     if (entry.kind == SceneKind::Loader) rig.gameController->AddComponent<LevelLoader>();
 
     rig.ui = &scene.CreateObject("UIController", rig.root);
-    BuildInterface(scene, *rig.ui, rig.ui->AddComponent<UIController>());
+    BuildInterface(scene, *rig.ui, rig.ui->AddComponent<UIController>(), assets);
     BuildHaptics(scene, *rig.root, assets);
     BuildAudio(scene, *rig.root);
     return rig;

@@ -48,6 +48,7 @@ GameAssetsResult LoadGameAssets(const std::filesystem::path& folder) {
                               std::pair{"money.ahap", &assets->moneyAHAP}, std::pair{"splash.ahap", &assets->splashAHAP}}) {
         if (auto error = LoadPattern(haptics / file, *slot); !error.empty()) return {nullptr, error};
     }
+    if (auto error = assets->animations.LoadFolder(folder / "animations"); !error.empty()) return {nullptr, error};
     return {assets, {}};
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/animation/AnimationLibrary.h"
 #include "platform/audio/AudioSource.h"
 #include "shell/TnD_HapticManager.h"
 #include "shell/ValueAssets.h"
@@ -15,6 +16,8 @@ struct GameAssets {
     std::filesystem::path folder;
     std::shared_ptr<FloatVariable> timeElapsed = std::make_shared<FloatVariable>();
     std::shared_ptr<const TextAsset> stampAHAP, starsAHAP, moneyAHAP, splashAHAP;
+    // Every clip and state machine under assets/animations, by name.
+    engine::AnimationLibrary animations;
 };
 
 struct GameAssetsResult {

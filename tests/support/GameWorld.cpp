@@ -24,8 +24,9 @@ void GameWorld::PressKey(engine::Key key) {
 }
 
 void GameWorld::Click(const std::string& button) {
+    // A click is a tap on the button: queued this frame, felt by the UI the next.
     engine().input().QueueClick(button);
-    Step();
+    Step(2);
 }
 
 }  // namespace testing_support
