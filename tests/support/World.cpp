@@ -1,5 +1,7 @@
 #include "support/World.h"
 
+#include "platform/render/Camera.h"
+
 #include <atomic>
 #include <random>
 #include <unistd.h>
@@ -43,6 +45,14 @@ bool World::StepUntil(const std::function<bool()>& done, int maxFrames) {
         Step();
     }
     return done();
+}
+
+engine::SceneObject& AddMainCamera(engine::Scene& scene, engine::Vec3 position) {
+    auto& camera = scene.CreateObject("Main Camera");
+    camera.set_tag("MainCamera");
+    camera.transform().set_position(position);
+    camera.AddComponent<engine::Camera>();
+    return camera;
 }
 
 }  // namespace testing_support

@@ -45,4 +45,7 @@ private:
     std::unique_ptr<engine::Engine> engine_;
 };
 
+// A main camera at `position` looking along +z (tagged "MainCamera", as Camera::main looks for).
+engine::SceneObject& AddMainCamera(engine::Scene& scene, engine::Vec3 position = {0, 0, -10});
+
 }  // namespace testing_support

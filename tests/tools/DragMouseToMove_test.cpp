@@ -13,10 +13,7 @@ namespace {
 // A camera ten units behind the origin, looking along +z, and a draggable object at the origin.
 struct DragFixture : ::testing::Test {
     World world{[](engine::Scene& s) {
-        auto& cam = s.CreateObject("Main Camera");
-        cam.set_tag("MainCamera");
-        cam.transform().set_position({0, 0, -10});
-        cam.AddComponent<engine::Camera>();
+        testing_support::AddMainCamera(s);
         s.CreateObject("garment").AddComponent<DragMouseToMove>();
     }};
     DragMouseToMove& drag = *world.scene().FindObjectOfType<DragMouseToMove>();

@@ -22,10 +22,7 @@ public:
 };
 
 void Build(engine::Scene& s) {
-    auto& cam = s.CreateObject("Main Camera");
-    cam.set_tag("MainCamera");
-    cam.transform().set_position({0, 0, -10});
-    cam.AddComponent<engine::Camera>();
+    testing_support::AddMainCamera(s);
     auto& box = s.CreateObject("box");
     box.AddComponent<engine::BoxCollider>();
     box.AddComponent<Touched>();
