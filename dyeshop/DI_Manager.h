@@ -1,27 +1,134 @@
-// The dye-shop level's manager: the feedback settings and the level's set-up.
+// The dye-shop level's manager: the stage walk through the stations, the garment's price and the
+// progress stars, the end of the level and the sale, the palettes and the feedback settings.
+//
+// One class; its source is split by concern (DI_Manager.cpp: set-up and settings;
+// DI_Manager_valuation.cpp: price, stars, cash popups and the match count-up).
 #pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/Engine.h"
 #include "platform/core/Fields.h"
+#include "platform/ui/Widgets.h"
 
 class UIController;
+class GameController;
+class TnD_HapticManager;
+class TnD_AudioManager;
+class DI_Player;
+class TnD_CuttingManager;
+namespace engine {
+class ParticleSystem;
+class Sprite;
+class Texture;
+}  // namespace engine
+
+// The dye-shop stages. No transition enters Fold; it is kept for the saved numbering.
+enum class Stage : int32_t {
+    Dye = 0,
+    SprayStencil = 1,
+    SprayFree = 2,
+    Ironing = 3,
+    StickerStencil = 4,
+    StickerFree = 5,
+    Reveal = 6,
+    Fold = 7,
+};
+const char* StageName(Stage stage);
 
 class DI_Manager final : public engine::Behaviour {
     ENGINE_COMPONENT(DI_Manager)
 public:
-    bool isBonus = false;
-    bool canSFX = true;
-    bool canVibrate = true;
+    using Object = engine::Handle<engine::SceneObject>;
+    using SpriteRef = std::shared_ptr<engine::Sprite>;
+
+    engine::Handle<DI_Player> player;
+    engine::Handle<TnD_CuttingManager> cutter;
     engine::Handle<UIController> ui;
+    engine::Handle<GameController> gc;
+    engine::Handle<TnD_HapticManager> hapticManager;
+    engine::Handle<TnD_AudioManager> audioManager;
+    Stage curStage = Stage::Dye;
+    bool isBonus = false;
+    engine::Handle<engine::Button> completeBtn;
+    engine::Handle<engine::Button> flipBtn;
+    Object matchImage;
+    Object crossheir;
+    engine::Handle<engine::Text> instructionsTxt;
+    engine::Handle<engine::Text> totalMoneyTxt;
+    Object valueAdPanel;
+    engine::Handle<engine::Image> progressBarFill;
+    Object progressStars;
+    engine::Handle<engine::Text> curValueText;
+    bool isExpPlaying = false;
+    float productValue = 0.0f;
+    float dyeValue = 0.0f, ironValue = 0.0f, stencilValue = 0.0f, sprayValue = 0.0f, stickerValue = 0.0f;
+    int32_t starsCollected = 0;
+    float dyeProgress = 0.0f, stencilProgress = 0.0f;
+    float ironProgress = 0.0f;
+    Object ironMeter;
+    Object ironMeterFlash;
+    engine::Handle<engine::Image> ironMeterFill;
+    Object env;
+    float dyePercentage = 0.0f;
+    int32_t matchAccuracy = 0;
+    float finalScore = 0.0f;
+    Object colorPallete, stickerPallete;
+    bool canSprayFree = false, canStickerFree = false, canIron = false, canSprayStencil = false,
+         canStickerStencil = false;
+    int32_t stagesCount = 0;
+    bool isPerfect = true;
+    engine::Handle<engine::Slider> brushSize;
+    engine::Handle<engine::Button> sellBtn, retryBtn, nextLvlBtn;
+    engine::Handle<engine::ParticleSystem> moneySpray, confettiSpray;
+    Object rewardPanel, receiptPanel, customerPanel, soldStamp, endStars;
+    SpriteRef exclusiveStampSprite;
+    engine::Handle<engine::Text> tipText;
+    engine::Handle<engine::Text> customerTxt, customerCaption;
+    engine::Handle<engine::Image> customerBubble, customerImage;
+    std::vector<SpriteRef> customerNormies, customerCelebs;
+    SpriteRef normieBubble, celebBubble;
+    std::vector<std::string> normieCaptions, normieOkayCaptions, normieBadCaptions, celebCaptions;
+    Object vipPanel;
+    engine::SequenceId vipCountdown = 0;  // the running countdown of the celebrity offer, if any
+    bool vipClaimed = false;
+    std::vector<std::shared_ptr<engine::Texture>> stencilMasks, stencilPrints;
+    engine::Handle<engine::Text> unlockablePercentage;
+    engine::Handle<engine::Image> unlockableRing, unlockableImg;
+    Object unlockablePanel;
+    SpriteRef bonusIconImg;
+    std::vector<SpriteRef> modeIcons;
+    bool canVibrate = true;
+    bool canSFX = true;
 
     void Awake() override;
 
-    // Sets the level up at scene start: the level's stations and palettes.
+    // Set-up and settings.
     void InitializeLevel();
-    // Flip a feedback setting, show or hide its toggle's off mark and store it.
     void ToggleVibrations();
     void ToggleSFX();
 
+    // Price and stars.
+    void CalculateScore();
+    void FakeCurScoreIncrement(int32_t amount);
+    void CalculateBonusScore(float amount);
+    void CollectStar(int32_t star);
+    void RemoveStar(int32_t star);
+    engine::Sequence SpawnCashExpression(int32_t amount, bool isFake, bool isNegative, float mult);
+    engine::Sequence BulkCashExpressions(int32_t count, int32_t amount, bool isNeg);
+    // Counts the final match up on the level-complete panel.
+    engine::Sequence CalculateAccuracy();
+
     // The plain fields, by name, for the state dump.
     void VisitFields(engine::FieldVisitor& visit) const;
+
+private:
+    void ShowPrice();
+    engine::SceneObject* StarLitImage(int32_t star) const;
 };
+
+// A price as the HUD shows it: whole values without decimals, others in their shortest form.
+std::string GeneralNumber(float value);

@@ -177,6 +177,40 @@ void BuildInterface(engine::Scene& scene, SceneObject& canvas, UIController& ui,
     BuildPopups(scene, canvas, ui, assets);
 }
 
+// The running price, the progress bar and the three progress stars (child k - 1 is star k; its
+// child 1 is the lit image).
+void BuildPriceDisplay(engine::Scene& scene, UIController& ui, DI_Manager& manager, const GameAssets& assets) {
+    SceneObject& hud = *ui.hudPanel;
+    manager.curValueText = Label(scene, hud, "curValueText", "PRICE: $0", 64, {0.5f, 1.0f}, {0, -220});
+    Animate(manager.curValueText->gameObject(), assets, "CurValue");
+    auto& bar = scene.CreateObject("progressBar", &hud);
+    Place(bar, {0.5f, 1.0f}, {0, -320}, {700, 44});
+    bar.AddComponent<engine::Image>().color = Color{0.2f, 0.18f, 0.3f, 0.8f};
+    auto& fill = scene.CreateObject("progressBarFill", &bar);
+    fill.AddComponent<engine::UIRect>().Stretch();
+    auto& fillImage = fill.AddComponent<engine::Image>();
+    fillImage.color = Color{0.3f, 0.85f, 0.45f, 1};
+    fillImage.type = engine::ImageType::Filled;
+    fillImage.fillMethod = engine::FillMethod::Horizontal;
+    fillImage.set_fillAmount(0.0f);
+    fillImage.raycastTarget = false;
+    manager.progressBarFill = fillImage;
+    auto& stars = scene.CreateObject("progressStars", &hud);
+    Place(stars, {0.5f, 1.0f}, {0, -400}, {420, 110});
+    manager.progressStars = stars;
+    for (int k = 1; k <= 3; ++k) {
+        auto& star = scene.CreateObject("ProgressStar" + std::to_string(k), &stars);
+        Place(star, {0.5f, 0.5f}, {static_cast<float>((k - 2) * 130), 0}, {100, 100});
+        auto& dim = scene.CreateObject("Dim", &star);
+        Place(dim, {0.5f, 0.5f}, {0, 0}, {100, 100});
+        dim.AddComponent<engine::Image>().color = Color{0.35f, 0.3f, 0.45f, 1};
+        auto& lit = scene.CreateObject("Lit", &star);
+        Place(lit, {0.5f, 0.5f}, {0, 0}, {100, 100});
+        lit.AddComponent<engine::Image>().color = Color{1.0f, 0.84f, 0.0f, 1};
+        lit.SetActive(false);
+    }
+}
+
 void BuildHaptics(engine::Scene& scene, SceneObject& root, const GameAssets& assets) {
     auto& haptics = scene.CreateObject("HapticManager", &root).AddComponent<TnD_HapticManager>();
     haptics.stampAHAP = assets.stampAHAP;
@@ -207,7 +241,7 @@ void BuildAudio(engine::Scene& scene, SceneObject& root) {
 ControlRig BuildControlRig(engine::Scene& scene, const LevelEntry& entry, const GameAssets& assets) {
     ControlRig rig;
     rig.root = &scene.CreateObject("DI_Manager");
-    rig.root->AddComponent<DI_Manager>();
+    auto& manager = rig.root->AddComponent<DI_Manager>();
 
     rig.gameController = &scene.CreateObject("GameController", rig.root);
     auto& gc = rig.gameController->AddComponent<GameController>();
@@ -216,7 +250,9 @@ ControlRig BuildControlRig(engine::Scene& scene, const LevelEntry& entry, const 
     if (entry.kind == SceneKind::Loader) rig.gameController->AddComponent<LevelLoader>();
 
     rig.ui = &scene.CreateObject("UIController", rig.root);
-    BuildInterface(scene, *rig.ui, rig.ui->AddComponent<UIController>(), assets);
+    auto& ui = rig.ui->AddComponent<UIController>();
+    BuildInterface(scene, *rig.ui, ui, assets);
+    BuildPriceDisplay(scene, ui, manager, assets);
     BuildHaptics(scene, *rig.root, assets);
     BuildAudio(scene, *rig.root);
     return rig;
