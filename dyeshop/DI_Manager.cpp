@@ -47,8 +47,8 @@ void DI_Manager::Awake() {
 }
 
 void DI_Manager::InitializeLevel() {
-    // The level's stations and palettes are chosen here once the dye shop's stations exist; the
-    // shell needs only that the call comes after the counters are restored.
+    // After the counters are restored: the palettes' links and unlocks come from the store.
+    PopulatePalletes();
 }
 
 void DI_Manager::ToggleVibrations() {

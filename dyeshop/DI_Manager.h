@@ -2,7 +2,8 @@
 // progress stars, the end of the level and the sale, the palettes and the feedback settings.
 //
 // One class; its source is split by concern (DI_Manager.cpp: set-up and settings;
-// DI_Manager_valuation.cpp: price, stars, cash popups and the match count-up).
+// DI_Manager_valuation.cpp: price, stars, cash popups and the match count-up;
+// DI_Manager_palettes.cpp: palettes, locks, brush size and the unlock ring).
 #pragma once
 
 #include <cstdint>
@@ -110,6 +111,15 @@ public:
     void InitializeLevel();
     void ToggleVibrations();
     void ToggleSFX();
+
+    // Palettes and unlockables.
+    void PopulatePalletes();
+    engine::Sequence EnablePallete(Object pallete, float delay);
+    void DisableColorPallete();
+    void ChangeBrushSize(float r);
+    // Advances the unlock ring after a sale.
+    engine::Sequence ActivateUnlockable();
+    void AddProgressionEvent(const std::string&, int32_t) {}
 
     // Price and stars.
     void CalculateScore();
