@@ -81,7 +81,7 @@ std::shared_ptr<Mesh> Mesh::Box(const Vec3& size) {
             mesh->normals.push_back(f[0]);
             mesh->uvs.push_back({(su + 1) * 0.5f, (sv + 1) * 0.5f});
         }
-        mesh->triangles.insert(mesh->triangles.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+        mesh->triangles.insert(mesh->triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
     mesh->RecalculateBounds();
     return mesh;
