@@ -3,7 +3,8 @@
 //
 // One class; its source is split by concern (DI_Manager.cpp: set-up and settings;
 // DI_Manager_valuation.cpp: price, stars, cash popups and the match count-up;
-// DI_Manager_palettes.cpp: palettes, locks, brush size and the unlock ring).
+// DI_Manager_palettes.cpp: palettes, locks, brush size and the unlock ring;
+// DI_Manager_stages.cpp: the stage walk).
 #pragma once
 
 #include <cstdint>
@@ -106,6 +107,15 @@ public:
     bool canSFX = true;
 
     void Awake() override;
+    void Start() override;
+
+    // Stages.
+    // Widens the main camera on screens taller than twice their width.
+    void SetAspectRatio();
+    // Moves the progress bar to the dye match and awards the dye stage's stars and value.
+    engine::Sequence UpdateDyeProgress(float percentage);
+    // Makes `btn` ignore presses for `delay` seconds.
+    engine::Sequence ResetButton(engine::Handle<engine::Button> btn, float delay);
 
     // Set-up and settings.
     void InitializeLevel();
@@ -136,6 +146,7 @@ public:
     void VisitFields(engine::FieldVisitor& visit) const;
 
 private:
+    void AwardDyeStars(float fill, float& val);
     void ShowPrice();
     engine::SceneObject* StarLitImage(int32_t star) const;
 };
