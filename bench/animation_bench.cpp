@@ -16,26 +16,9 @@
 #include "platform/animation/Animator.h"
 #include "platform/render/Renderer.h"
 
-// ---- Heap counting ------------------------------------------------------------------------------
-namespace {
-bool g_counting = false;
-size_t g_allocations = 0;
-}  // namespace
+#include "tests/support/CountingAllocator.h"
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-    if (g_counting) ++g_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+using namespace counting_allocator;
 
 namespace {
 

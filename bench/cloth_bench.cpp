@@ -16,65 +16,9 @@
 #include "platform/cloth/Cloth.h"
 
 // ---- Heap counting ------------------------------------------------------------------------------
-// Every allocation goes to malloc; those made while `g_counting` is set are counted. Only the
-// steps themselves are counted, never the benchmark library's bookkeeping.
-namespace {
-bool g_counting = false;
-size_t g_allocations = 0;
+#include "tests/support/CountingAllocator.h"
 
-void* Allocate(std::size_t size) noexcept {
-    if (g_counting) ++g_allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t align) noexcept {
-    if (g_counting) ++g_allocations;
-    void* p = nullptr;
-    const std::size_t alignment = std::max(static_cast<std::size_t>(align), sizeof(void*));
-    if (posix_memalign(&p, alignment, size == 0 ? 1 : size) != 0) return nullptr;
-    return p;
-}
-
-void* OrThrow(void* p) {
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
-}
-}  // namespace
-
-// GCC inlines these into callers it has seen call operator new and then takes free() for a
-// mismatch; in a replacement of the whole pair that is what is meant.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) { return OrThrow(Allocate(size)); }
-void* operator new[](std::size_t size) { return OrThrow(Allocate(size)); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new(std::size_t size, std::align_val_t align) { return OrThrow(AllocateAligned(size, align)); }
-void* operator new[](std::size_t size, std::align_val_t align) { return OrThrow(AllocateAligned(size, align)); }
-void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-    return AllocateAligned(size, align);
-}
-void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-    return AllocateAligned(size, align);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+using namespace counting_allocator;
 
 namespace {
 

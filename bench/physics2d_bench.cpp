@@ -15,18 +15,9 @@
 #include "platform/physics2d/ConvexPieces.h"
 #include "platform/physics2d/Rigidbody2D.h"
 
-namespace {
-bool g_counting = false;
-size_t g_allocations = 0;
-}  // namespace
+#include "tests/support/CountingAllocator.h"
 
-void* operator new(std::size_t size) {
-    if (g_counting) ++g_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using namespace counting_allocator;
 
 namespace {
 

@@ -11,30 +11,9 @@
 #include "platform/Engine.h"
 #include "platform/ui/Widgets.h"
 
-namespace {
-bool g_counting = false;
-size_t g_allocations = 0;
-}  // namespace
+#include "tests/support/CountingAllocator.h"
 
-// Only the plain forms: nothing measured here asks for over-aligned storage. GCC takes the free()
-// in a replaced pair for a mismatch; it is what is meant.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-    if (g_counting) ++g_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+using namespace counting_allocator;
 
 namespace {
 

@@ -15,77 +15,9 @@
 #include "platform/Engine.h"
 #include "support/World.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DYESHOP_HEAP_IS_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define DYESHOP_HEAP_IS_SANITIZED 1
-#endif
+#include "support/CountingAllocator.h"
 
-#if !defined(DYESHOP_HEAP_IS_SANITIZED)
-
-namespace {
-thread_local bool t_counting = false;
-thread_local size_t t_allocations = 0;
-
-void* Allocate(std::size_t size) noexcept {
-    if (t_counting) ++t_allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t align) noexcept {
-    if (t_counting) ++t_allocations;
-    void* p = nullptr;
-    const std::size_t alignment = std::max(static_cast<std::size_t>(align), sizeof(void*));
-    if (posix_memalign(&p, alignment, size == 0 ? 1 : size) != 0) return nullptr;
-    return p;
-}
-
-void* OrThrow(void* p) {
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
-}
-}  // namespace
-
-// GCC inlines these into callers it has seen call operator new and then takes free() for a
-// mismatch; in a replacement of the whole pair that is what is meant.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) { return OrThrow(Allocate(size)); }
-void* operator new[](std::size_t size) { return OrThrow(Allocate(size)); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new(std::size_t size, std::align_val_t align) { return OrThrow(AllocateAligned(size, align)); }
-void* operator new[](std::size_t size, std::align_val_t align) { return OrThrow(AllocateAligned(size, align)); }
-void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-    return AllocateAligned(size, align);
-}
-void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-    return AllocateAligned(size, align);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-
-#endif  // !DYESHOP_HEAP_IS_SANITIZED
+using namespace counting_allocator;
 
 namespace {
 
@@ -98,13 +30,13 @@ class AllocationCount {
 public:
 #if !defined(DYESHOP_HEAP_IS_SANITIZED)
     AllocationCount() {
-        t_allocations = 0;
-        t_counting = true;
+        g_allocations = 0;
+        g_counting = true;
     }
-    ~AllocationCount() { t_counting = false; }
+    ~AllocationCount() { g_counting = false; }
     size_t Stop() {
-        t_counting = false;
-        return t_allocations;
+        g_counting = false;
+        return g_allocations;
     }
 #else
     size_t Stop() { return 0; }
