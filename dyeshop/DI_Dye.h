@@ -33,8 +33,11 @@ float ValidateMatch(const DyeDesign& designated, const DyeDesign& used);
 
 // Colours every vertex whose rest position, carried to the world by `toWorld`, lies at y <= 0.05:
 // it takes `color`'s RGB with full coverage (alpha 1). `colors` has one entry per rest vertex.
+// When `mirror` is given (the mesh's own colour array, as long as `colors`), every entry written to
+// `colors` is written there too, in the same pass, so the colours are read only once.
 void ColourBelowSurface(const std::vector<engine::Vec3>& restVertices, const engine::Mat4& toWorld,
-                        const engine::Color& color, std::vector<engine::Color>& colors);
+                        const engine::Color& color, std::vector<engine::Color>& colors,
+                        std::vector<engine::Color>* mirror = nullptr);
 
 // The height below which a vertex counts as in the dye.
 inline constexpr float kDyeSurfaceTolerance = 0.05f;

@@ -1,5 +1,7 @@
 #include "dyeshop/DI_Manager.h"
 
+#include "dyeshop/DI_Player.h"
+
 #include "shell/GameController.h"
 #include "shell/PrefKeys.h"
 #include "shell/TnD_AudioManager.h"
@@ -40,6 +42,7 @@ const char* StageName(Stage stage) {
 }
 
 void DI_Manager::Awake() {
+    player = scene()->FindObjectOfType<DI_Player>(true);
     ui = AmongChildren<UIController>(gameObject());
     gc = scene()->FindObjectOfType<GameController>(true);
     hapticManager = AmongChildren<TnD_HapticManager>(gameObject());
@@ -47,7 +50,9 @@ void DI_Manager::Awake() {
 }
 
 void DI_Manager::InitializeLevel() {
-    // After the counters are restored: the palettes' links and unlocks come from the store.
+    // After the counters are restored: the replay's stations depend on the progress, and the
+    // palettes' links and unlocks come from the store.
+    RandomizeLevel();
     PopulatePalletes();
 }
 

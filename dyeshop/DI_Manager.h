@@ -4,7 +4,9 @@
 // One class; its source is split by concern (DI_Manager.cpp: set-up and settings;
 // DI_Manager_valuation.cpp: price, stars, cash popups and the match count-up;
 // DI_Manager_palettes.cpp: palettes, locks, brush size and the unlock ring;
-// DI_Manager_stages.cpp: the stage walk).
+// DI_Manager_stages.cpp: the dye stage's progress and the button guard;
+// DI_Manager_flow.cpp: the walk from station to station; DI_Manager_sale.cpp: the end of the
+// level, the buyer and the sale).
 #pragma once
 
 #include <cstdint>
@@ -112,6 +114,28 @@ public:
     // Stages.
     // Widens the main camera on screens taller than twice their width.
     void SetAspectRatio();
+    // On a replay past the first pass through the scenes, adds stations at random.
+    void RandomizeLevel();
+    void OnNextButtonPressed() { CallNextStage(); }
+    // The complete button: finishes the current stage and guards the button for a while.
+    void CallNextStage();
+    void OnCompleteDye();
+    void OnCompleteIroning();
+    void OnCompleteSprayStencil();
+    void OnCompleteSprayFree();
+    void OnCompleteSticker();
+    void StartIroning();
+    engine::Sequence StartSprayStencil(float delay);
+    // A level may begin with freehand spraying: a scene element starts this while still dyeing.
+    engine::Sequence StartSprayFree(float delay);
+    engine::Sequence StartSticker(float delay);
+    // The sticker offer after stencil spraying: accept goes on to stickers, decline to the reveal.
+    void PopValueAdPanel();
+    void HideValueAdPanel();
+    void OnStickerStart();
+    void CompleteSprayStencil();
+    // Opens the level-complete panel, counts the match up, then brings the end stars and the buyer.
+    engine::Sequence LevelComplete(float delay);
     // Moves the progress bar to the dye match and awards the dye stage's stars and value.
     engine::Sequence UpdateDyeProgress(float percentage);
     // Makes `btn` ignore presses for `delay` seconds.
@@ -142,11 +166,31 @@ public:
     // Counts the final match up on the level-complete panel.
     engine::Sequence CalculateAccuracy();
 
+    // The end of the level and the sale.
+    engine::Sequence ActivateEndStars();
+    // Counts the sale's income up once per level, then brings the customer or the celebrity.
+    engine::Sequence EnableRewardPanel(bool isVIP);
+    void CollectMoney(float score);
+    void EnableCustomerPanel();
+    void UpdateCustomerInfo();
+    void UpdateCelebrityInfo();
+    void ActivateCelebrityScreen();
+    // The celebrity offer panel (scene wiring): it gives up by itself after seven seconds.
+    void EnableCelebrityPanel();
+    void ClaimVIP() {}
+    engine::Sequence VIPCountdown();
+    void SkipVIP();
+    void OnSellButton();
+    engine::Sequence BonusComplete(float delay, bool failed);
+    void LoadBonusLevel();
+
     // The plain fields, by name, for the state dump.
     void VisitFields(engine::FieldVisitor& visit) const;
 
 private:
     void AwardDyeStars(float fill, float& val);
+    void LightEndStar(int32_t star);
+    void ShowTip(const char* tip);
     void ShowPrice();
     engine::SceneObject* StarLitImage(int32_t star) const;
 };

@@ -1,5 +1,8 @@
 #include "scenes/ControlRig.h"
 
+#include "scenes/HudArt.h"
+#include "scenes/HudBuilder.h"
+
 #include "dyeshop/DI_Manager.h"
 #include "platform/animation/Animator.h"
 #include "platform/ui/Layout.h"
@@ -17,44 +20,7 @@ using engine::Vec2;
 
 namespace {
 
-// Layout in the canvas's reference pixels (1080 x 1920, origin bottom-left).
-engine::UIRect& Place(SceneObject& object, Vec2 anchor, Vec2 position, Vec2 size) {
-    auto& rect = object.AddComponent<engine::UIRect>();
-    rect.AnchorAt(anchor);
-    rect.anchoredPosition = position;
-    rect.sizeDelta = size;
-    return rect;
-}
-
-SceneObject& Panel(engine::Scene& scene, SceneObject& parent, const char* name, bool shown) {
-    auto& panel = scene.CreateObject(name, &parent);
-    panel.AddComponent<engine::UIRect>().Stretch();
-    panel.SetActive(shown);
-    return panel;
-}
-
-engine::Text& Label(engine::Scene& scene, SceneObject& parent, const char* name, const char* text, float size,
-                    Vec2 anchor, Vec2 position) {
-    auto& object = scene.CreateObject(name, &parent);
-    Place(object, anchor, position, {900, size * 1.4f});
-    auto& label = object.AddComponent<engine::Text>();
-    label.text = text;
-    label.fontSize = size;
-    label.outlineColor = Color{0.15f, 0.1f, 0.3f, 1};
-    label.outlineDistance = 3.0f;
-    label.raycastTarget = false;  // labels never catch taps meant for what lies under them
-    return label;
-}
-
-template <class T>
-SceneObject& TapButton(engine::Scene& scene, SceneObject& parent, const char* name, T& target, void (T::*press)(),
-                       Vec2 anchor, Vec2 position, Vec2 size, Color color) {
-    auto& object = scene.CreateObject(name, &parent);
-    Place(object, anchor, position, size);
-    object.AddComponent<engine::Image>().color = color;
-    object.AddComponent<engine::Button>().AddListener<T>(target, [press](T& t) { (t.*press)(); });
-    return object;
-}
+using namespace hud;
 
 // A settings toggle: child 0 is its icon, child 1 its "off" mark (hidden while the setting is on).
 SceneObject& Toggle(engine::Scene& scene, SceneObject& parent, const char* name, const char* label, UIController& ui,
@@ -68,11 +34,6 @@ SceneObject& Toggle(engine::Scene& scene, SceneObject& parent, const char* name,
     return toggle;
 }
 
-engine::Animator& Animate(SceneObject& object, const GameAssets& assets, const char* controller) {
-    auto& animator = object.AddComponent<engine::Animator>();
-    animator.SetController(assets.animations.FindController(controller));
-    return animator;
-}
 
 void BuildStartPanel(engine::Scene& scene, SceneObject& canvas, UIController& ui) {
     auto& start = Panel(scene, canvas, "startPanel", false);  // shown before the first frame
@@ -99,26 +60,35 @@ void BuildSettingsPanel(engine::Scene& scene, SceneObject& canvas, UIController&
               {100, 100}, Color{0.9f, 0.3f, 0.35f, 1});
 }
 
-void BuildLevelComplete(engine::Scene& scene, SceneObject& canvas, UIController& ui, const GameAssets& assets) {
+SceneObject& BuildLevelComplete(engine::Scene& scene, SceneObject& canvas, UIController& ui, const GameAssets& assets) {
     auto& panel = Panel(scene, canvas, "levelCompletePanel", false);
     ui.levelCompletePanel = panel;
     Animate(panel, assets, "LevelCompletePanel");
     ui.levelCompleteText = Label(scene, panel, "levelCompleteText", "LEVEL COMPLETE!", 100, {0.5f, 0.78f}, {0, 0});
+    // The end stars: child k - 1 is star k, whose child 0 is its dim image and child 1 its lit one.
     auto& stars = scene.CreateObject("Stars", &panel);
     Place(stars, {0.5f, 0.66f}, {0, 0}, {600, 200});
+    const auto dimStar = hudart::Star(Color{0.35f, 0.3f, 0.45f, 1});
+    const auto litStar = hudart::Star(Color{1.0f, 0.84f, 0.0f, 1});
     for (int k = 1; k <= 3; ++k) {
         auto& star = scene.CreateObject("Star" + std::to_string(k), &stars);
         Place(star, {0.5f, 0.5f}, {static_cast<float>((k - 2) * 190), k == 2 ? 30.0f : 0.0f}, {160, 160});
-        star.AddComponent<engine::Image>().color = Color{0.35f, 0.3f, 0.45f, 1};
+        auto& dim = scene.CreateObject("Dim", &star);
+        Place(dim, {0.5f, 0.5f}, {0, 0}, {160, 160});
+        dim.AddComponent<engine::Image>().sprite = dimStar;
         auto& lit = scene.CreateObject("Lit", &star);
         Place(lit, {0.5f, 0.5f}, {0, 0}, {160, 160});
-        lit.AddComponent<engine::Image>().color = Color{1.0f, 0.84f, 0.0f, 1};
+        lit.AddComponent<engine::Image>().sprite = litStar;
         lit.SetActive(false);
     }
+    // The sale's panels (the reward, the receipt, the buyer) are drawn under the income figure.
+    auto& saleLayer = scene.CreateObject("saleLayer", &panel);
+    saleLayer.AddComponent<engine::UIRect>().Stretch();
     ui.incomeMoneyTxt = Label(scene, panel, "incomeMoneyTxt", "$0", 90, {0.5f, 0.5f}, {0, 0});
     auto& buttons = scene.CreateObject("Buttons", &panel);
     Place(buttons, {0.5f, 0.2f}, {0, 0}, {900, 240});
     buttons.SetActive(false);
+    return saleLayer;
 }
 
 void BuildPopups(engine::Scene& scene, SceneObject& canvas, UIController& ui, const GameAssets& assets) {
@@ -149,7 +119,7 @@ void BuildPopups(engine::Scene& scene, SceneObject& canvas, UIController& ui, co
     ui.expressionPerfectColors = {{1, 0.84f, 0, 1}, {1, 0.6f, 0.1f, 1}, {0.95f, 0.3f, 0.9f, 1}, {0.6f, 0.3f, 1, 1}};
 }
 
-void BuildInterface(engine::Scene& scene, SceneObject& canvas, UIController& ui, const GameAssets& assets) {
+SceneObject& BuildInterface(engine::Scene& scene, SceneObject& canvas, UIController& ui, const GameAssets& assets) {
     canvas.AddComponent<engine::Canvas>();
     ui.levelText = Label(scene, canvas, "levelText", "LEVEL 1", 70, {0.5f, 1.0f}, {0, -110});
     auto& moneyPanel = scene.CreateObject("totalMoneyPanel", &canvas);
@@ -167,7 +137,7 @@ void BuildInterface(engine::Scene& scene, SceneObject& canvas, UIController& ui,
     ui.hudBonusPanel = Panel(scene, canvas, "hudBonusPanel", false);
     BuildStartPanel(scene, canvas, ui);
     BuildSettingsPanel(scene, canvas, ui);
-    BuildLevelComplete(scene, canvas, ui, assets);
+    SceneObject& saleLayer = BuildLevelComplete(scene, canvas, ui, assets);
     auto& gameOver = Panel(scene, canvas, "gameOverPanel", false);
     Label(scene, gameOver, "gameOverTxt", "GAME OVER", 110, {0.5f, 0.6f}, {0, 0});
     ui.gameOverPanel = gameOver;
@@ -175,6 +145,7 @@ void BuildInterface(engine::Scene& scene, SceneObject& canvas, UIController& ui,
     fade.AddComponent<engine::Image>().color = Color{0, 0, 0, 0.85f};
     ui.fadePanel = fade;
     BuildPopups(scene, canvas, ui, assets);
+    return saleLayer;
 }
 
 // The running price, the progress bar and the three progress stars (child k - 1 is star k; its
@@ -203,10 +174,10 @@ void BuildPriceDisplay(engine::Scene& scene, UIController& ui, DI_Manager& manag
         Place(star, {0.5f, 0.5f}, {static_cast<float>((k - 2) * 130), 0}, {100, 100});
         auto& dim = scene.CreateObject("Dim", &star);
         Place(dim, {0.5f, 0.5f}, {0, 0}, {100, 100});
-        dim.AddComponent<engine::Image>().color = Color{0.35f, 0.3f, 0.45f, 1};
+        dim.AddComponent<engine::Image>().sprite = hudart::Star(Color{0.35f, 0.3f, 0.45f, 1});
         auto& lit = scene.CreateObject("Lit", &star);
         Place(lit, {0.5f, 0.5f}, {0, 0}, {100, 100});
-        lit.AddComponent<engine::Image>().color = Color{1.0f, 0.84f, 0.0f, 1};
+        lit.AddComponent<engine::Image>().sprite = hudart::Star(Color{1.0f, 0.84f, 0.0f, 1});
         lit.SetActive(false);
     }
 }
@@ -251,7 +222,7 @@ ControlRig BuildControlRig(engine::Scene& scene, const LevelEntry& entry, const 
 
     rig.ui = &scene.CreateObject("UIController", rig.root);
     auto& ui = rig.ui->AddComponent<UIController>();
-    BuildInterface(scene, *rig.ui, ui, assets);
+    rig.saleLayer = &BuildInterface(scene, *rig.ui, ui, assets);
     BuildPriceDisplay(scene, ui, manager, assets);
     BuildHaptics(scene, *rig.root, assets);
     BuildAudio(scene, *rig.root);

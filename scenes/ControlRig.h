@@ -10,6 +10,7 @@ struct ControlRig {
     engine::SceneObject* root = nullptr;
     engine::SceneObject* gameController = nullptr;
     engine::SceneObject* ui = nullptr;
+    engine::SceneObject* saleLayer = nullptr;  // under the level-complete panel's income figure
 };
 
 ControlRig BuildControlRig(engine::Scene& scene, const LevelEntry& entry, const GameAssets& assets);

@@ -16,6 +16,152 @@ struct Fault {
     std::string what;
 };
 
+std::optional<Fault> ReadColor(const json& value, const std::string& where, engine::Color& out) {
+    if (!value.is_array() || value.size() != 4) return Fault{where, "expected a colour [r, g, b, a]"};
+    float c[4];
+    for (size_t i = 0; i < 4; ++i) {
+        if (!value[i].is_number()) return Fault{where, "expected a colour [r, g, b, a]"};
+        c[i] = value[i].get<float>();
+        if (!(c[i] >= 0.0f && c[i] <= 1.0f)) return Fault{where, "colour channels must lie in 0..1"};
+    }
+    out = engine::Color{c[0], c[1], c[2], c[3]};
+    return std::nullopt;
+}
+
+std::optional<Fault> ReadStrings(const json& item, const char* key, const std::string& where,
+                                 std::vector<std::string>& out) {
+    auto found = item.find(key);
+    if (found == item.end()) return std::nullopt;
+    if (!found->is_array()) return Fault{where + "." + key, "expected an array of strings"};
+    for (const json& text : *found) {
+        if (!text.is_string()) return Fault{where + "." + key, "expected an array of strings"};
+        out.push_back(text.get<std::string>());
+    }
+    return std::nullopt;
+}
+
+std::optional<Fault> ReadDesign(const json& item, const std::string& where, DyeShopLevel& level) {
+    auto design = item.find("design");
+    if (design == item.end()) return std::nullopt;  // the default design stays
+    if (!design->is_array() || design->size() < 2 || design->size() > 4)
+        return Fault{where + ".design", "expected two to four bands"};
+    level.design.clear();
+    for (size_t i = 0; i < design->size(); ++i) {
+        const std::string at = where + ".design[" + std::to_string(i) + "]";
+        const json& band = (*design)[i];
+        if (!band.is_object()) return Fault{at, "expected {\"depth\": ..., \"color\": [...]}"};
+        auto depth = band.find("depth");
+        if (depth == band.end() || !depth->is_number()) return Fault{at + ".depth", "expected a number"};
+        DI_Dye dye;
+        dye.dyeAmount = depth->get<float>();
+        if (!(dye.dyeAmount >= 0.5f && dye.dyeAmount <= 8.0f)) return Fault{at + ".depth", "must lie in 0.5..8"};
+        if (!level.design.empty() && dye.dyeAmount >= level.design.back().dyeAmount)
+            return Fault{at + ".depth", "bands go from the deepest to the shallowest"};
+        auto color = band.find("color");
+        if (color == band.end()) return Fault{at + ".color", "expected a colour [r, g, b, a]"};
+        if (auto fault = ReadColor(*color, at + ".color", dye.dyeColor)) return fault;
+        level.design.push_back(dye);
+    }
+    return std::nullopt;
+}
+
+std::optional<Fault> ReadBuckets(const json& item, const std::string& where, DyeShopLevel& level) {
+    auto buckets = item.find("buckets");
+    if (buckets != item.end()) {
+        if (!buckets->is_array() || buckets->size() < 1 || buckets->size() > 4)
+            return Fault{where + ".buckets", "expected one to four colours"};
+        level.buckets.clear();
+        for (size_t i = 0; i < buckets->size(); ++i) {
+            engine::Color c;
+            if (auto fault = ReadColor((*buckets)[i], where + ".buckets[" + std::to_string(i) + "]", c)) return fault;
+            level.buckets.push_back(c);
+        }
+    }
+    // A design colour that no bucket holds could never be dyed.
+    for (size_t i = 0; i < level.design.size(); ++i) {
+        bool held = false;
+        for (const engine::Color& c : level.buckets) held = held || engine::ColorsEqual(c, level.design[i].dyeColor);
+        if (!held)
+            return Fault{where + ".design[" + std::to_string(i) + "].color", "no bucket holds this colour"};
+    }
+    return std::nullopt;
+}
+
+std::optional<Fault> ReadStations(const json& item, const std::string& where, DyeShopLevel& level) {
+    auto stations = item.find("stations");
+    if (stations == item.end()) return std::nullopt;
+    if (!stations->is_array()) return Fault{where + ".stations", "expected an array of station names"};
+    for (const json& name : *stations) {
+        const std::string s = name.is_string() ? name.get<std::string>() : std::string();
+        bool* flag = s == "iron"             ? &level.canIron
+                     : s == "sprayStencil"   ? &level.canSprayStencil
+                     : s == "stickerStencil" ? &level.canStickerStencil
+                     : s == "sprayFree"      ? &level.canSprayFree
+                     : s == "stickerFree"    ? &level.canStickerFree
+                                             : nullptr;
+        if (flag == nullptr)
+            return Fault{where + ".stations",
+                         "unknown station \"" + s + "\" (known: iron, sprayStencil, stickerStencil, sprayFree, stickerFree)"};
+        *flag = true;
+    }
+    return std::nullopt;
+}
+
+std::optional<Fault> ReadBuyers(const json& item, const std::string& where, DyeShopLevel& level) {
+    if (auto customers = item.find("customers"); customers != item.end()) {
+        if (!customers->is_object()) return Fault{where + ".customers", "expected an object"};
+        const std::string at = where + ".customers";
+        std::vector<std::string> happy, okay, bad;
+        if (auto f = ReadStrings(*customers, "happy", at, happy)) return f;
+        if (auto f = ReadStrings(*customers, "okay", at, okay)) return f;
+        if (auto f = ReadStrings(*customers, "bad", at, bad)) return f;
+        if (happy.empty() || okay.empty() || bad.empty())
+            return Fault{at, "needs at least one \"happy\", \"okay\" and \"bad\" caption"};
+        level.happyCaptions = std::move(happy);
+        level.okayCaptions = std::move(okay);
+        level.badCaptions = std::move(bad);
+    }
+    if (auto celebrities = item.find("celebrities"); celebrities != item.end()) {
+        const std::string at = where + ".celebrities";
+        if (!celebrities->is_array() || celebrities->size() != 5) return Fault{at, "expected five celebrities"};
+        level.celebrities.clear();
+        for (const json& c : *celebrities) {
+            auto name = c.is_object() ? c.find("name") : c.end();
+            auto caption = c.is_object() ? c.find("caption") : c.end();
+            if (!c.is_object() || name == c.end() || caption == c.end() || !name->is_string() || !caption->is_string())
+                return Fault{at, "each celebrity is {\"name\": ..., \"caption\": ...}"};
+            level.celebrities.push_back({name->get<std::string>(), caption->get<std::string>()});
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Fault> ReadDyeShop(const json& item, const std::string& where, DyeShopLevel& level) {
+    level = DefaultDyeShopLevel();
+    if (auto f = ReadDesign(item, where, level)) return f;
+    if (auto f = ReadBuckets(item, where, level)) return f;
+    if (auto f = ReadStations(item, where, level)) return f;
+    if (auto f = ReadBuyers(item, where, level)) return f;
+    if (auto starts = item.find("startsWith"); starts != item.end()) {
+        if (!starts->is_string() || (*starts != "dye" && *starts != "sprayFree"))
+            return Fault{where + ".startsWith", "expected \"dye\" or \"sprayFree\""};
+        level.startsWithSprayFree = *starts == "sprayFree";
+    }
+    if (auto garment = item.find("garment"); garment != item.end()) {
+        if (!garment->is_string() || (*garment != "tshirt" && *garment != "dress"))
+            return Fault{where + ".garment", "expected \"tshirt\" or \"dress\""};
+        level.garment = *garment == "dress" ? GarmentStyle::Dress : GarmentStyle::TShirt;
+    }
+    if (auto color = item.find("garmentColor"); color != item.end())
+        if (auto f = ReadColor(*color, where + ".garmentColor", level.garmentColor)) return f;
+    if (auto stages = item.find("stagesCount"); stages != item.end()) {
+        if (!stages->is_number_integer() || *stages < 0 || *stages > 10)
+            return Fault{where + ".stagesCount", "expected a whole number 0..10"};
+        level.stagesCount = stages->get<int>();
+    }
+    return std::nullopt;
+}
+
 std::optional<Fault> ReadEntry(const json& item, size_t index, LevelEntry& entry) {
     const std::string where = "scenes[" + std::to_string(index) + "]";
     if (!item.is_object()) return Fault{where, "expected an object"};
@@ -41,6 +187,7 @@ std::optional<Fault> ReadEntry(const json& item, size_t index, LevelEntry& entry
         else
             return Fault{where + ".replayState", "expected \"Loop\" or \"Random\""};
     }
+    if (entry.kind == SceneKind::DyeShop) return ReadDyeShop(item, where, entry.dyeShop);
     return std::nullopt;
 }
 
@@ -56,6 +203,22 @@ std::optional<Fault> CheckOrder(const LevelTable& table) {
 }
 
 }  // namespace
+
+DyeShopLevel DefaultDyeShopLevel() {
+    DyeShopLevel level;
+    const engine::Color red{0.9f, 0.2f, 0.25f, 1.0f}, blue{0.2f, 0.45f, 0.9f, 1.0f}, yellow{1.0f, 0.8f, 0.2f, 1.0f};
+    level.design = {{4.0f, red}, {2.0f, blue}};
+    level.buckets = {red, blue, yellow};
+    level.happyCaptions = {"I love it! Take my money!"};
+    level.okayCaptions = {"Not bad. I'll take it."};
+    level.badCaptions = {"Well... it's a shirt, I guess."};
+    level.celebrities = {{"Mara Vance", "Darling, this is iconic!"},
+                         {"DJ Kilowatt", "This drops harder than my beats!"},
+                         {"Sir Reginald", "Splendid craftsmanship, splendid!"},
+                         {"Luna Starr", "My fans are going to lose it!"},
+                         {"Coach Brick", "Champion quality. Wrap it up!"}};
+    return level;
+}
 
 LevelTableResult ParseLevelTable(std::string_view text, std::string_view fileName) {
     auto fail = [&](const Fault& f) {

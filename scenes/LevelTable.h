@@ -1,7 +1,19 @@
 // The scene list as data: assets/levels.json.
 //
 //   { "scenes": [ { "name": "Loader", "kind": "loader" },
-//                 { "name": "Dye Shop 1", "kind": "dyeshop", "replayState": "Loop" }, ... ] }
+//                 { "name": "Dye Shop 1", "kind": "dyeshop", "replayState": "Loop",
+//                   "stations": ["iron", "sprayStencil"],
+//                   "design": [ {"depth": 4, "color": [0.9, 0.2, 0.25, 1]}, ... ],
+//                   "buckets": [ [0.9, 0.2, 0.25, 1], ... ],
+//                   "garment": "tshirt", "stagesCount": 1,
+//                   "customers": { "happy": [...], "okay": [...], "bad": [...] },
+//                   "celebrities": [ {"name": "...", "caption": "..."} x 5 ] }, ... ] }
+//
+// A dye-shop level's design has two to four bands; band depths are the heights of the garment's
+// pivot (its hem) below the dye surface, deepest first, each between 0.5 and 8, and the buckets
+// hold every colour of the design (plus, if the designer likes, decoys). "stations" lists the
+// station flags: "iron", "sprayStencil", "stickerStencil", "sprayFree", "stickerFree"; a level
+// whose "startsWith" is "sprayFree" begins with freehand spraying instead of dyeing.
 //
 // The build index of a scene is its place in the array. Index 0 is the loader and the only loader;
 // there are at least twelve scenes (the scene order jumps to index 11 after the last scene).
@@ -14,15 +26,40 @@
 #include <string_view>
 #include <vector>
 
+#include "dyeshop/DI_Dye.h"
 #include "shell/GameController.h"
 
 enum class SceneKind { Loader, DyeShop };
+enum class GarmentStyle { TShirt, Dress };
+
+struct Celebrity {
+    std::string name;
+    std::string caption;
+};
+
+// What a designer sets on a dye-shop scene.
+struct DyeShopLevel {
+    DyeDesign design;                   // the requested bands, deepest first
+    std::vector<engine::Color> buckets;  // the dye colours, left to right
+    bool canIron = false, canSprayStencil = false, canStickerStencil = false, canSprayFree = false,
+         canStickerFree = false;
+    bool startsWithSprayFree = false;  // a scene element starts freehand spraying at once
+    int stagesCount = 1;               // at least 1: a near-perfect dye bursts into stars
+    GarmentStyle garment = GarmentStyle::TShirt;
+    engine::Color garmentColor{0.97f, 0.96f, 0.93f, 1.0f};
+    std::vector<std::string> happyCaptions, okayCaptions, badCaptions;
+    std::vector<Celebrity> celebrities;  // five, taking turns
+};
 
 struct LevelEntry {
     std::string name;
     SceneKind kind = SceneKind::DyeShop;
     ReplayStates replayState = ReplayStates::Loop;
+    DyeShopLevel dyeShop;  // for kind DyeShop
 };
+
+// A playable level for entries that give no design of their own: two bands, three buckets.
+DyeShopLevel DefaultDyeShopLevel();
 
 struct LevelTable {
     std::vector<LevelEntry> scenes;

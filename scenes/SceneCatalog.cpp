@@ -1,12 +1,39 @@
 #include "scenes/SceneCatalog.h"
 
+#include "dyeshop/DI_Manager.h"
+#include "dyeshop/DI_Player.h"
+#include "dyeshop/StartSprayFreeOnLoad.h"
+#include "platform/render/ParticleSystem.h"
 #include "scenes/ControlRig.h"
+#include "scenes/DyeShopHud.h"
+#include "scenes/DyeShopScene.h"
+
+namespace {
+
+// The level's wiring between the interface and the set: the sale effects, the flip button, and the
+// scene element that begins a freehand level.
+void WireDyeShop(const ControlRig& rig, const DyeShopSet& set, const DyeShopLevel& level) {
+    auto& manager = *rig.root->GetComponent<DI_Manager>();
+    if (set.moneySpray) manager.moneySpray = *set.moneySpray;
+    if (set.confettiSpray) manager.confettiSpray = *set.confettiSpray;
+    if (manager.flipBtn && set.player)
+        manager.flipBtn->AddListener<DI_Player>(*set.player, [](DI_Player& garment) { garment.FlipObject(); });
+    if (level.startsWithSprayFree) rig.root->AddComponent<StartSprayFreeOnLoad>();
+}
+
+void BuildLevel(engine::Scene& scene, const LevelEntry& entry, const GameAssets& assets) {
+    const ControlRig rig = BuildControlRig(scene, entry, assets);
+    if (entry.kind != SceneKind::DyeShop) return;
+    BuildDyeShopHud(scene, rig, entry.dyeShop, assets);
+    const DyeShopSet set = BuildDyeShopSet(scene, entry.dyeShop, assets);
+    WireDyeShop(rig, set, entry.dyeShop);
+}
+
+}  // namespace
 
 engine::SceneList BuildSceneList(const LevelTable& table, std::shared_ptr<const GameAssets> assets) {
     engine::SceneList list;
-    for (const LevelEntry& entry : table.scenes) {
-        // Until a kind has content of its own, its scene is the control rig alone.
-        list.Add({entry.name, [entry, assets](engine::Scene& scene) { BuildControlRig(scene, entry, *assets); }});
-    }
+    for (const LevelEntry& entry : table.scenes)
+        list.Add({entry.name, [entry, assets](engine::Scene& scene) { BuildLevel(scene, entry, *assets); }});
     return list;
 }

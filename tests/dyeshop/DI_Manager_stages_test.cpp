@@ -76,14 +76,13 @@ TEST_F(StagesFixture, OnlyScreensTallerThanTwiceTheirWidthWidenTheCamera) {
         int width, height;
         float widened;
     } cases[] = {{1080, 2400, 2.22f}, {1080, 2160, 0.0f}, {1080, 1920, 0.0f}};
+    engine::Camera& camera = *engine::Camera::main(w.scene());
     for (const Case& c : cases) {
-        auto& cameraObject = testing_support::AddMainCamera(w.scene());
-        auto& camera = *cameraObject.GetComponent<engine::Camera>();
         const float before = camera.fieldOfView;
         w.engine().screen() = {c.width, c.height};
         m->SetAspectRatio();
         EXPECT_NEAR(camera.fieldOfView - before, c.widened, 1e-4f) << c.height;
-        w.scene().DestroyImmediate(cameraObject);
+        camera.fieldOfView = before;
     }
 }
 

@@ -44,3 +44,64 @@ TEST(LevelTable, NamesTheFileThePlaceAndTheFault) {
     ASSERT_TRUE(random.table) << random.error;
     EXPECT_EQ(random.table->scenes.back().replayState, ReplayStates::Random);
 }
+
+TEST(LevelTable, TheShippedLevelsWalkTheirStations) {
+    auto r = LoadLevelTable(DefaultAssetFolder() / "levels.json");
+    ASSERT_TRUE(r.table) << r.error;
+    struct Flags {
+        int index;
+        bool iron, stencil, stickers, sprayFree, stickerFree, startsFree;
+    } expected[] = {
+        {1, false, false, false, false, false, false}, {2, true, false, false, false, false, false},
+        {3, false, true, false, false, false, false},  {4, true, true, false, false, false, false},
+        {6, false, true, true, false, false, false},   {7, true, false, true, false, false, false},
+        {8, false, false, true, false, false, false},  {9, true, true, true, false, false, false},
+        {11, false, false, false, true, true, true},
+    };
+    for (const Flags& f : expected) {
+        SCOPED_TRACE(f.index);
+        const DyeShopLevel& level = r.table->scenes[static_cast<size_t>(f.index)].dyeShop;
+        EXPECT_EQ(level.canIron, f.iron);
+        EXPECT_EQ(level.canSprayStencil, f.stencil);
+        EXPECT_EQ(level.canStickerStencil, f.stickers);
+        EXPECT_EQ(level.canSprayFree, f.sprayFree);
+        EXPECT_EQ(level.canStickerFree, f.stickerFree);
+        EXPECT_EQ(level.startsWithSprayFree, f.startsFree);
+    }
+    for (size_t i = 1; i < r.table->scenes.size(); ++i) {
+        const DyeShopLevel& level = r.table->scenes[i].dyeShop;
+        EXPECT_GE(level.design.size(), 2u);
+        EXPECT_LE(level.design.size(), 4u);
+        EXPECT_EQ(level.celebrities.size(), 5u);
+    }
+}
+
+TEST(LevelTable, ADyeShopEntryNamesItsFault) {
+    const std::string ok = R"("design":[{"depth":4,"color":[1,0,0,1]},{"depth":2,"color":[0,0,1,1]}],"buckets":[[1,0,0,1],[0,0,1,1]])";
+    struct Case {
+        std::string fields;
+        std::string fault;
+    } cases[] = {
+        {R"("design":[{"depth":4,"color":[1,0,0,1]}])", "scenes[14].design: expected two to four bands"},
+        {R"("design":[{"depth":9,"color":[1,0,0,1]},{"depth":2,"color":[1,0,0,1]}])", "design[0].depth: must lie in 0.5..8"},
+        {R"("design":[{"depth":2,"color":[1,0,0,1]},{"depth":4,"color":[1,0,0,1]}])", "design[1].depth: bands go from the deepest"},
+        {R"("design":[{"depth":4,"color":[1,0,0]},{"depth":2,"color":[1,0,0,1]}])", "design[0].color: expected a colour"},
+        {R"("design":[{"depth":4,"color":[1,0,2,1]},{"depth":2,"color":[1,0,0,1]}])", "colour channels must lie in 0..1"},
+        {R"("design":[{"depth":4,"color":[1,0,0,1]},{"depth":2,"color":[0,1,0,1]}],"buckets":[[1,0,0,1]])",
+         "design[1].color: no bucket holds this colour"},
+        {ok + R"(,"stations":["iron","laser"])", "unknown station \"laser\""},
+        {ok + R"(,"startsWith":"ironing")", "startsWith: expected"},
+        {ok + R"(,"garment":"hat")", "garment: expected"},
+        {ok + R"(,"celebrities":[])", "celebrities: expected five"},
+        {ok + R"(,"customers":{"happy":["a"]})", "customers: needs at least one"},
+    };
+    for (const Case& c : cases) {
+        auto r = ParseLevelTable(Table(R"(,{"name":"X","kind":"dyeshop",)" + c.fields + "}"), "levels.json");
+        EXPECT_FALSE(r.table) << c.fields;
+        EXPECT_NE(r.error.find(c.fault), std::string::npos) << r.error;
+    }
+    auto plain = ParseLevelTable(Table(R"(,{"name":"X","kind":"dyeshop",)" + ok + R"(,"stations":["iron"]})"), "t");
+    ASSERT_TRUE(plain.table) << plain.error;
+    EXPECT_TRUE(plain.table->scenes.back().dyeShop.canIron);
+    EXPECT_EQ(plain.table->scenes.back().dyeShop.celebrities.size(), 5u) << "buyers fall back to the defaults";
+}

@@ -1,0 +1,64 @@
+// Small builders for the screen-space interface: anchored rects, panels, labels, tap buttons and
+// animated widgets, in the canvas's reference pixels (1080 x 1920, origin bottom-left).
+#pragma once
+
+#include <string>
+
+#include "platform/animation/Animator.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Widgets.h"
+#include "scenes/GameAssets.h"
+
+namespace hud {
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Vec2;
+
+// Layout in the canvas's reference pixels (1080 x 1920, origin bottom-left).
+inline engine::UIRect& Place(SceneObject& object, Vec2 anchor, Vec2 position, Vec2 size) {
+    auto& rect = object.AddComponent<engine::UIRect>();
+    rect.AnchorAt(anchor);
+    rect.anchoredPosition = position;
+    rect.sizeDelta = size;
+    return rect;
+}
+
+inline SceneObject& Panel(engine::Scene& scene, SceneObject& parent, const char* name, bool shown) {
+    auto& panel = scene.CreateObject(name, &parent);
+    panel.AddComponent<engine::UIRect>().Stretch();
+    panel.SetActive(shown);
+    return panel;
+}
+
+inline engine::Text& Label(engine::Scene& scene, SceneObject& parent, const char* name, const char* text, float size,
+                    Vec2 anchor, Vec2 position) {
+    auto& object = scene.CreateObject(name, &parent);
+    Place(object, anchor, position, {900, size * 1.4f});
+    auto& label = object.AddComponent<engine::Text>();
+    label.text = text;
+    label.fontSize = size;
+    label.outlineColor = Color{0.15f, 0.1f, 0.3f, 1};
+    label.outlineDistance = 3.0f;
+    label.alignment = engine::TextAlignment::MiddleCenter;
+    label.raycastTarget = false;  // labels never catch taps meant for what lies under them
+    return label;
+}
+
+template <class T>
+SceneObject& TapButton(engine::Scene& scene, SceneObject& parent, const char* name, T& target, void (T::*press)(),
+                       Vec2 anchor, Vec2 position, Vec2 size, Color color) {
+    auto& object = scene.CreateObject(name, &parent);
+    Place(object, anchor, position, size);
+    object.AddComponent<engine::Image>().color = color;
+    object.AddComponent<engine::Button>().AddListener<T>(target, [press](T& t) { (t.*press)(); });
+    return object;
+}
+
+inline engine::Animator& Animate(SceneObject& object, const GameAssets& assets, const char* controller) {
+    auto& animator = object.AddComponent<engine::Animator>();
+    animator.SetController(assets.animations.FindController(controller));
+    return animator;
+}
+
+}  // namespace hud

@@ -1,0 +1,87 @@
+#include "support/Finger.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/Camera.h"
+
+namespace testing_support {
+
+namespace {
+
+std::string Pointer(const char* kind, engine::Vec2 at) {
+    return std::string("\"pointer\":\"") + kind + "\",\"x\":" + std::to_string(std::lround(at.x)) +
+           ",\"y\":" + std::to_string(std::lround(at.y));
+}
+
+}  // namespace
+
+void Finger::Record(const std::string& event) {
+    const uint64_t frame = world_.engine().time().frameCount + 1;  // the event is seen in the next frame
+    recorded_.push_back("{\"frame\":" + std::to_string(frame) + "," + event + "}");
+}
+
+void Finger::Click(const std::string& button) {
+    Record("\"click\":\"" + button + "\"");
+    world_.Click(button);
+}
+
+void Finger::Press(engine::Vec2 screen) {
+    at_ = glm::round(screen);
+    screen = at_;
+    Record(Pointer("down", screen));
+    down_ = true;
+    world_.engine().input().QueuePointer(engine::PointerEvent::Down, screen);
+    world_.Step();
+}
+
+void Finger::MoveTo(engine::Vec2 screen) {
+    at_ = screen;
+    Record(Pointer("move", screen));
+    world_.engine().input().QueuePointer(engine::PointerEvent::Move, screen);
+    world_.Step();
+}
+
+void Finger::Release() {
+    down_ = false;
+    Record(Pointer("up", at_));
+    world_.engine().input().QueuePointer(engine::PointerEvent::Up, at_);
+    world_.Step();
+}
+
+void Finger::Tap(engine::Vec2 screen) {
+    Press(screen);
+    Release();
+}
+
+engine::Vec2 Finger::ScreenOf(const engine::Vec3& world) const {
+    engine::Camera* camera = engine::Camera::main(world_.scene());
+    if (camera == nullptr) return {0.0f, 0.0f};
+    const engine::Vec3 screen = camera->WorldToScreenPoint(world);
+    return {screen.x, screen.y};
+}
+
+bool Finger::DragTo(engine::SceneObject& object, engine::Vec2 targetXY, float tolerance, int maxFrames, float maxStep) {
+    engine::Transform& t = object.transform();
+    if (!down_) Press(ScreenOf(t.position()));
+    int settled = 0;
+    for (int frame = 0; frame < maxFrames; ++frame) {
+        const engine::Vec3 now = t.position();
+        const engine::Vec3 goal{targetXY.x, targetXY.y, now.z};
+        const engine::Vec2 error = ScreenOf(goal) - ScreenOf(now);
+        const bool near = std::abs(now.x - goal.x) < tolerance && std::abs(now.y - goal.y) < tolerance;
+        settled = near ? settled + 1 : 0;
+        if (settled >= 6) return true;
+        // A fifth of the remaining way each frame: slow enough that the drag's smoothing keeps up
+        // and the object does not overshoot (a dip would record the overshoot's depth). In whole
+        // pixels as a real screen reports them, at least one while the object is a pixel away.
+        auto step = [maxStep](float e) {
+            const float part = std::clamp(std::round(e * 0.2f), -maxStep, maxStep);
+            return part != 0.0f ? part : (std::abs(e) >= 1.0f ? std::copysign(1.0f, e) : 0.0f);
+        };
+        MoveTo(at_ + engine::Vec2{step(error.x), step(error.y)});
+    }
+    return false;
+}
+
+}  // namespace testing_support
