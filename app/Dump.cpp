@@ -1,6 +1,7 @@
 #include "app/Dump.h"
 
 #include "dyeshop/DI_Manager.h"
+#include "dyeshop/DI_Player.h"
 #include "platform/core/Fields.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Widgets.h"
@@ -77,6 +78,30 @@ ordered_json HapticCalls(engine::Haptics& haptics) {
     return calls;
 }
 
+ordered_json Bands(const DyeDesign& bands) {
+    ordered_json out = ordered_json::array();
+    for (const DI_Dye& band : bands)
+        out.push_back({{"dyeAmount", band.dyeAmount},
+                       {"dyeColor", {band.dyeColor.r, band.dyeColor.g, band.dyeColor.b, band.dyeColor.a}}});
+    return out;
+}
+
+// The garment: where it is, how it is turned, and its design against the bands dyed so far.
+ordered_json Player(const DI_Player& garment) {
+    const engine::Transform& t = garment.transform();
+    const engine::Vec3 p = t.position();
+    const engine::Vec3 e = t.eulerAngles();
+    return {{"position", {p.x, p.y, p.z}},
+            {"rotation", {e.x, e.y, e.z}},
+            {"dippedIn", garment.dippedIn},
+            {"match", garment.ValidateMatch()},
+            {"foldCount", garment.foldCount},
+            {"canFold", garment.canFold},
+            {"sold", garment.sold()},
+            {"usedColors", Bands(garment.usedColors)},
+            {"designatedColors", Bands(garment.designatedColors)}};
+}
+
 }  // namespace
 
 ordered_json DumpState(engine::Engine& engine) {
@@ -95,6 +120,8 @@ ordered_json DumpState(engine::Engine& engine) {
             manager->VisitFields(visitor);
             dump["manager"] = fields;
         }
+    if (scene != nullptr)
+        if (auto* garment = scene->FindObjectOfType<DI_Player>()) dump["player"] = Player(*garment);
     dump["objects"] = scene ? TaggedObjects(*scene) : ordered_json::array();
     dump["publisher"] = Publisher(engine.publisher());
     dump["haptics"] = HapticCalls(engine.haptics());

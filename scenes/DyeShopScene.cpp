@@ -396,7 +396,7 @@ void BuildGarment(Scene& scene, DyeShopSet& set, const DyeShopLevel& level, Cont
     meshObj.AddComponent<engine::MeshRenderer>().sharedMaterials = {material};
 
     auto& cloth = meshObj.AddComponent<engine::Cloth>(shown);
-    cloth.solverIterations = 24;
+    cloth.solverIterations = 4;
     cloth.stretchingStiffness = 1.0f;
     cloth.bendingStiffness = 0.7f;
     cloth.damping = 0.1f;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <string>
 
 #include "platform/render/Texture.h"
 
@@ -103,9 +105,71 @@ Shape Subtract(Shape a, Shape b) {
 
 Color Darker(Color c, float by) { return Color{c.r * by, c.g * by, c.b * by, c.a}; }
 
+std::shared_ptr<engine::Sprite> DrawPortrait(Color skin, Color hair, Color shirt, Color backdrop);
+std::shared_ptr<engine::Sprite> DrawBubble(Color fill);
+std::shared_ptr<engine::Sprite> DrawStar(Color fill);
+std::shared_ptr<engine::Sprite> DrawLock();
+std::shared_ptr<engine::Sprite> DrawSticker(int index);
+std::shared_ptr<engine::Sprite> DrawStamp(Color ink);
+std::shared_ptr<engine::Sprite> DrawDisc(Color fill);
+std::shared_ptr<engine::Sprite> DrawDesignCard(const DyeDesign& design, Color garment);
+
+// Pictures are shared, read-only data: each is drawn once per run and handed to every scene that
+// asks for the same one (scene builds stay fast, and the pre-load of the next level too).
+std::string Key(const char* kind, std::initializer_list<Color> colors, int index = 0) {
+    std::string key = kind;
+    for (const Color& c : colors)
+        for (float v : {c.r, c.g, c.b, c.a}) key += ":" + std::to_string(v);
+    return key + "#" + std::to_string(index);
+}
+
+std::shared_ptr<engine::Sprite> Remembered(const std::string& key,
+                                           const std::function<std::shared_ptr<engine::Sprite>()>& draw) {
+    static std::map<std::string, std::shared_ptr<engine::Sprite>> drawn;
+    auto found = drawn.find(key);
+    if (found != drawn.end()) return found->second;
+    return drawn.emplace(key, draw()).first->second;
+}
+
 }  // namespace
 
 std::shared_ptr<engine::Sprite> Portrait(Color skin, Color hair, Color shirt, Color backdrop) {
+    return Remembered(Key("portrait", {skin, hair, shirt, backdrop}), [=] { return DrawPortrait(skin, hair, shirt, backdrop); });
+}
+
+std::shared_ptr<engine::Sprite> Bubble(Color fill) {
+    return Remembered(Key("bubble", {fill}), [=] { return DrawBubble(fill); });
+}
+
+std::shared_ptr<engine::Sprite> Star(Color fill) {
+    return Remembered(Key("star", {fill}), [=] { return DrawStar(fill); });
+}
+
+std::shared_ptr<engine::Sprite> Lock() {
+    return Remembered("lock", [] { return DrawLock(); });
+}
+
+std::shared_ptr<engine::Sprite> Sticker(int index) {
+    return Remembered(Key("sticker", {}, index), [=] { return DrawSticker(index); });
+}
+
+std::shared_ptr<engine::Sprite> Stamp(Color ink) {
+    return Remembered(Key("stamp", {ink}), [=] { return DrawStamp(ink); });
+}
+
+std::shared_ptr<engine::Sprite> Disc(Color fill) {
+    return Remembered(Key("disc", {fill}), [=] { return DrawDisc(fill); });
+}
+
+std::shared_ptr<engine::Sprite> DesignCard(const DyeDesign& design, Color garment) {
+    std::string key = Key("design", {garment});
+    for (const DI_Dye& band : design) key += Key(":", {band.dyeColor}) + std::to_string(band.dyeAmount);
+    return Remembered(key, [&] { return DrawDesignCard(design, garment); });
+}
+
+namespace {
+
+std::shared_ptr<engine::Sprite> DrawPortrait(Color skin, Color hair, Color shirt, Color backdrop) {
     Canvas c(128);
     c.Paint(Circle({64, 64}, 62), backdrop);
     c.Paint(Ellipse({64, 8}, {46, 34}), shirt);
@@ -118,20 +182,20 @@ std::shared_ptr<engine::Sprite> Portrait(Color skin, Color hair, Color shirt, Co
     return c.Finish("portrait");
 }
 
-std::shared_ptr<engine::Sprite> Bubble(Color fill) {
+std::shared_ptr<engine::Sprite> DrawBubble(Color fill) {
     Canvas c(128);
     c.Paint(Union(Box({64, 72}, {58, 40}, 22), Triangle({14, 6}, {48, 40}, {24, 40})), fill);
     return c.Finish("bubble");
 }
 
-std::shared_ptr<engine::Sprite> Star(Color fill) {
+std::shared_ptr<engine::Sprite> DrawStar(Color fill) {
     Canvas c(128);
     c.Paint(StarShape({64, 60}, 60, 26, 5), Darker(fill, 0.8f));
     c.Paint(StarShape({64, 62}, 52, 22, 5), fill);
     return c.Finish("star");
 }
 
-std::shared_ptr<engine::Sprite> Lock() {
+std::shared_ptr<engine::Sprite> DrawLock() {
     Canvas c(128);
     const Color metal{0.95f, 0.75f, 0.2f, 1};
     c.Paint(Subtract(Box({64, 82}, {28, 30}, 26), Box({64, 82}, {16, 22}, 16)), Darker(metal, 0.85f));
@@ -140,7 +204,7 @@ std::shared_ptr<engine::Sprite> Lock() {
     return c.Finish("lock");
 }
 
-std::shared_ptr<engine::Sprite> Sticker(int index) {
+std::shared_ptr<engine::Sprite> DrawSticker(int index) {
     Canvas c(128);
     static const Color kInk[] = {{0.95f, 0.25f, 0.4f, 1}, {1.0f, 0.78f, 0.1f, 1}, {0.55f, 0.3f, 0.9f, 1},
                                  {0.2f, 0.75f, 0.45f, 1}, {0.2f, 0.6f, 0.95f, 1}, {1.0f, 0.5f, 0.15f, 1},
@@ -169,20 +233,20 @@ std::shared_ptr<engine::Sprite> Sticker(int index) {
     return c.Finish("sticker" + std::to_string(index));
 }
 
-std::shared_ptr<engine::Sprite> Stamp(Color ink) {
+std::shared_ptr<engine::Sprite> DrawStamp(Color ink) {
     Canvas c(128);
     c.Paint(Subtract(Circle({64, 64}, 60), Circle({64, 64}, 50)), ink);
     c.Paint(Subtract(Circle({64, 64}, 44), Circle({64, 64}, 40)), ink);
     return c.Finish("stamp");
 }
 
-std::shared_ptr<engine::Sprite> Disc(Color fill) {
+std::shared_ptr<engine::Sprite> DrawDisc(Color fill) {
     Canvas c(64);
     c.Paint(Circle({32, 32}, 30), fill);
     return c.Finish("disc");
 }
 
-std::shared_ptr<engine::Sprite> DesignCard(const DyeDesign& design, Color garment) {
+std::shared_ptr<engine::Sprite> DrawDesignCard(const DyeDesign& design, Color garment) {
     Canvas c(128);
     c.Paint(Box({64, 64}, {62, 62}, 14), Color{1, 1, 1, 0.92f});
     // The garment's silhouette: a body and two short sleeves, the hem at y = 12, the collar at 112.
@@ -197,4 +261,5 @@ std::shared_ptr<engine::Sprite> DesignCard(const DyeDesign& design, Color garmen
     return c.Finish("designCard");
 }
 
+}  // namespace
 }  // namespace hudart

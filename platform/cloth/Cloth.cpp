@@ -123,6 +123,7 @@ void Cloth::BuildConstraints() {
     convert(topology.bend, runtime_.bend);
     convert(topology.weld, runtime_.weld);
     runtime_.pinsDirty = true;  // the shares of the new constraints
+    runtime_.asleep = false;
 }
 
 // Inverse masses (0 pins) and the list of free particles with a finite skinning limit.
@@ -204,6 +205,7 @@ void Cloth::SetCoefficients(const std::vector<ClothSkinningCoefficient>& values)
                                 " skinning distances were negative or NaN; a bad max distance pins, a bad "
                                 "collision sphere distance is ignored");
     runtime_.pinsDirty = true;
+    runtime_.asleep = false;
 }
 
 const std::vector<Vec3>& Cloth::restPose() {
@@ -238,6 +240,7 @@ void Cloth::Simulate(float dt) {
     if (runtime_.pinsDirty) RefreshPins();
     const Transform& placement = transform();
     const Mat4 world = placement.LocalToWorld();
+    if (StaysAsleep(world)) return;
     const Quat rotation = placement.rotation();
     ComputeSkinned(world);
     StartStep(world, rotation, dt);
@@ -245,8 +248,34 @@ void Cloth::Simulate(float dt) {
     Solve();
     FinishStep(dt);
     WriteBack(world);
+    NoteRest(world);
     runtime_.previousWorld = world;
     runtime_.previousRotation = rotation;
+}
+
+bool Cloth::StaysAsleep(const Mat4& world) {
+    Runtime& r = runtime_;
+    if (!r.asleep) return false;
+    const bool unchanged = world == r.previousWorld && !r.clearMotion && !r.resume &&
+                           randomAcceleration == Vec3(0.0f) && (!useGravity || engine().gravity() == r.gravityAtSleep);
+    if (unchanged) return true;
+    r.asleep = false;
+    r.quietSteps = 0;
+    return false;
+}
+
+void Cloth::NoteRest(const Mat4& world) {
+    Runtime& r = runtime_;
+    // Ten quiet steps in a row, with the object where it was, put the cloth to sleep.
+    constexpr int kQuietStepsToSleep = 10;
+    const float limit = std::max(sleepThreshold, 0.0f);
+    bool quiet = limit > 0.0f && world == r.previousWorld && randomAcceleration == Vec3(0.0f);
+    for (size_t i = 0; quiet && i < r.velocity.size(); ++i) quiet = glm::dot(r.velocity[i], r.velocity[i]) < limit * limit;
+    r.quietSteps = quiet ? r.quietSteps + 1 : 0;
+    if (r.quietSteps < kQuietStepsToSleep) return;
+    r.asleep = true;
+    r.gravityAtSleep = useGravity ? engine().gravity() : Vec3(0.0f);
+    std::fill(r.velocity.begin(), r.velocity.end(), Vec3(0.0f));
 }
 
 void Cloth::ComputeSkinned(const Mat4& world) {

@@ -33,6 +33,13 @@
 // to the object's current placement, at rest — or from the skinned pose if ClearTransformMotion
 // was called meanwhile.
 //
+// Sleep. A cloth whose object has not moved and whose particles have all moved slower than
+// `sleepThreshold` (world units per second) for ten steps in a row falls asleep: it stops
+// stepping, its velocities are zeroed and the mesh keeps its shape. It wakes on the first step in
+// which the object's placement, the gravity, the coefficients, the mesh or a ClearTransformMotion
+// differ, or while `randomAcceleration` is not zero, and goes on from where it slept. A threshold of
+// 0 never sleeps.
+//
 // Determinism: the same inputs, placements and generator state give the same positions. The
 // generator is drawn from only while `randomAcceleration` is not zero. Main thread only.
 #pragma once
@@ -75,6 +82,7 @@ struct ClothSettings {
     // draw from [0, 1] of the engine's generator: gusts along this direction.
     Vec3 randomAcceleration{0.0f};
     int solverIterations = 8;  // constraint passes per step, 1..64
+    float sleepThreshold = 0.05f;  // world units per second; 0: never sleep
 };
 
 class Cloth final : public Behaviour, public ClothSettings {
@@ -145,6 +153,9 @@ private:
         bool pinsDirty = true;      // coefficients changed since inverse masses were made
         bool resume = false;        // disabled since the last step
         bool clearMotion = false;   // ClearTransformMotion asked
+        bool asleep = false;        // at rest: steps are skipped until something changes
+        int quietSteps = 0;         // steps in a row with the object still and the particles slow
+        Vec3 gravityAtSleep{0.0f};
     };
 
     void Sync();
@@ -154,6 +165,8 @@ private:
     void BuildConstraints();
     void RefreshPins();
     void PlaceAtSkinned(const Mat4& world);
+    bool StaysAsleep(const Mat4& world);
+    void NoteRest(const Mat4& world);
     void ComputeSkinned(const Mat4& world);
     void StartStep(const Mat4& world, const Quat& rotation, float dt);
     void Predict(float dt);

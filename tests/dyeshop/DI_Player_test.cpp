@@ -2,6 +2,9 @@
 // bands it records, the sponge, and a dip that touches no heap.
 #include <gtest/gtest.h>
 
+#define COUNTING_ALLOCATOR_COUNTERS_ONLY
+#include "support/CountingAllocator.h"
+
 #include <cmath>
 #include <cstddef>
 
@@ -263,28 +266,10 @@ TEST_F(Dyeing, DropsThatHitTheGarmentStayOnIt) {
     EXPECT_EQ(leaf.parent(), nullptr);
 }
 
-// The allocation counter of the test program (tests/support/CountingAllocator.h, included by the
-// frame allocation test, which defines the replacement operators). Its switches are inline
-// variables, so this file names the same two.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DI_PLAYER_TEST_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define DI_PLAYER_TEST_SANITIZED 1
-#endif
-namespace counting_allocator {
-inline thread_local bool g_counting = false;
-inline thread_local std::size_t g_allocations = 0;
-}  // namespace counting_allocator
-
 // The garment's own work in a physics step in the dye (its trigger callback) and in the frame that
 // follows allocates nothing, sinking aside (a cash popup is a new sequence).
 TEST_F(Dyeing, DippingAndRisingTouchesNoHeap) {
-#if defined(DI_PLAYER_TEST_SANITIZED)
-    GTEST_SKIP() << "the sanitizer brings its own allocator";
-#else
+if (!counting_allocator::kHeapCounted) GTEST_SKIP() << "the sanitizer brings its own allocator";
     // Into the dye and one rise first: the splash, the popups and the first colouring may allocate.
     Drive({1.0f, -1.0f, -3.0f, -5.0f, -7.0f, -6.9f, -6.8f, -6.7f});
     ASSERT_TRUE(p->dippedIn);
@@ -300,5 +285,4 @@ TEST_F(Dyeing, DippingAndRisingTouchesNoHeap) {
     EXPECT_EQ(counting_allocator::g_allocations, 0u);
     EXPECT_TRUE(Dyed(*p, kColumn / 2));
     EXPECT_NEAR(p->usedColors[0].dyeAmount, 6.9f, 1e-4f) << "the deepest rise, from the warm-up";
-#endif
 }

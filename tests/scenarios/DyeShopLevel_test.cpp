@@ -4,8 +4,17 @@
 // stars, the match, the buyer, the money, the save and the next level.
 #include <gtest/gtest.h>
 
+#define COUNTING_ALLOCATOR_COUNTERS_ONLY
+#include "support/CountingAllocator.h"
+
 #include <algorithm>
+#include <fstream>
 #include <vector>
+
+#include "app/Game.h"
+#include "app/HeadlessRunner.h"
+#include "app/Replay.h"
+#include "scenes/GameAssets.h"
 
 #include "dyeshop/DI_Manager.h"
 #include "dyeshop/DI_Player.h"
@@ -258,4 +267,91 @@ TEST(DyeShopLevel, AnOrdinarySaleFoldsBagsAndPaysOnceWhicheverPathEndsFirst) {
     EXPECT_EQ(level.w.sceneIndex(), 2) << "one sale moves on by one level";
     EXPECT_EQ(level.w.engine().prefs().GetInt(prefkeys::kCurrentMoney, -1), income) << "and pays once";
     EXPECT_EQ(level.w.engine().prefs().GetInt(prefkeys::kCurrentLevel, -1), 2);
+}
+
+namespace {
+
+// The demo: the first level played to the sale, with two dips, the complete button, the sell
+// button and three fold taps.
+std::vector<std::string> PlayTheDemo(Level& level) {
+    level.Seconds(0.5f);
+    level.finger.Click("startTap");
+    level.Seconds(0.5f);
+    const DyeDesign design = level.garment->designatedColors;
+    level.Dip(design[0].dyeColor, design[0].dyeAmount + 0.3f);
+    level.Dip(design[1].dyeColor, design[1].dyeAmount);
+    level.Seconds(0.5f);
+    level.finger.Click("completeBtn");
+    level.WaitForSellButton();
+    level.Seconds(0.5f);
+    level.finger.Click("sellBtn");
+    level.Seconds(0.6f);
+    for (int tap = 0; tap < 3; ++tap) {
+        level.finger.Tap(level.ScreenCentre());
+        level.Seconds(0.35f);
+    }
+    return level.finger.recorded();
+}
+
+}  // namespace
+
+// Writes assets/replays/demo.jsonl from a played level; run by hand when the level changes:
+//   dyeshop_tests --gtest_also_run_disabled_tests --gtest_filter='*WriteTheDemoReplay'
+TEST(DyeShopLevel, DISABLED_WriteTheDemoReplay) {
+    TempFolder folder;
+    Level level(folder.path(), 1);
+    const std::vector<std::string> lines = PlayTheDemo(level);
+    std::ofstream out(DefaultAssetFolder() / "replays" / "demo.jsonl", std::ios::trunc);
+    for (const std::string& line : lines) out << line << "\n";
+    ASSERT_TRUE(out.good());
+}
+
+TEST(DyeShopLevel, TheDemoReplayPlaysTheFirstLevelToTheSale) {
+    auto loaded = LoadReplay(DefaultAssetFolder() / "replays" / "demo.jsonl");
+    ASSERT_TRUE(loaded.replay) << loaded.error;
+    TempFolder folder;
+    GameConfig config;
+    config.saveFolder = folder.path();
+    config.startScene = 1;
+    auto created = CreateGame(config);
+    ASSERT_TRUE(created.game) << created.error;
+    HeadlessRun run;
+    run.frames = loaded.replay->LastFrame() + 600;
+    RunHeadless(*created.game, *loaded.replay, run);
+    engine::Engine& e = *created.game->engine;
+    EXPECT_EQ(e.scenes().activeBuildIndex(), 2) << "the sale moved on to the next level";
+    EXPECT_GT(e.prefs().GetInt(prefkeys::kCurrentMoney, 0), 200) << "a near-perfect dye sold well";
+}
+
+TEST(DyeShopLevel, PullingTheGarmentUpThroughTheDyeTouchesNoHeap) {
+    if (!counting_allocator::kHeapCounted) GTEST_SKIP() << "the sanitizer brings its own allocator";
+    TempFolder folder;
+    Level level(folder.path(), 1);
+    level.TapToStart();
+    const DI_Dye band = level.garment->designatedColors[0];
+    engine::SceneObject& g = level.garment->gameObject();
+    const float x = Level::ChannelX(*level.BucketOf(band.dyeColor));
+    ASSERT_TRUE(level.finger.DragTo(g, {x, kAbove}));
+    ASSERT_TRUE(level.finger.DragTo(g, {x, -5.0f}, 0.05f));
+    // The first rise colours and records for the first time; from then on every frame is the same.
+    engine::Input& input = level.w.engine().input();
+    engine::Vec2 at = input.PointerPosition();
+    for (int f = 0; f < 20; ++f) {
+        at.y += 2.0f;
+        input.QueuePointer(engine::PointerEvent::Move, at);
+        level.w.Step();
+    }
+    size_t worst = 0;
+    for (int f = 0; f < 60; ++f) {
+        at.y += 2.0f;
+        input.QueuePointer(engine::PointerEvent::Move, at);
+        counting_allocator::g_allocations = 0;
+        counting_allocator::g_counting = true;
+        level.w.Step();
+        counting_allocator::g_counting = false;
+        worst = std::max(worst, counting_allocator::g_allocations);
+    }
+    EXPECT_TRUE(level.garment->dippedIn);
+    EXPECT_LT(g.transform().position().y, -2.0f) << "still in the dye, rising";
+    EXPECT_EQ(worst, 0u) << "allocations in the worst frame of the rise";
 }

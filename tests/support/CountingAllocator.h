@@ -1,7 +1,8 @@
 // A replacement of the global operator new and delete that counts the allocations made on a thread
 // while counting is on, for the benchmarks and the test that show a frame touches no heap.
 //
-// Include it in exactly ONE source file of a program: it defines the replacements. Everything is
+// Include it in exactly ONE source file of a program: it defines the replacements. Other files of
+// the same program that read the counters define COUNTING_ALLOCATOR_COUNTERS_ONLY first. Everything is
 // forwarded to malloc and free, so the rest of the program sees an ordinary heap. Sanitizer builds
 // bring their own allocator: there the replacement is left out and `kHeapCounted` is false.
 #pragma once
@@ -58,7 +59,7 @@ inline void* OrThrow(void* p) {
 
 }  // namespace counting_allocator
 
-#if !defined(DYESHOP_HEAP_IS_SANITIZED)
+#if !defined(DYESHOP_HEAP_IS_SANITIZED) && !defined(COUNTING_ALLOCATOR_COUNTERS_ONLY)
 
 // GCC inlines these into callers it has seen call operator new and then takes free() for a
 // mismatch; in a replacement of the whole set that is what is meant.

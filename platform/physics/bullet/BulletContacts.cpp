@@ -8,6 +8,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "platform/physics/bullet/BulletWorld.h"
@@ -90,9 +91,22 @@ template <class F>
 void CallBehaviours(const std::shared_ptr<SceneObject> (&receivers)[2], F&& call) {
     for (const auto& object : receivers) {
         if (!object) continue;
-        auto components = object->components();  // a callback may add or remove components
-        for (const auto& component : components)
-            if (auto* b = dynamic_cast<Behaviour*>(component.get()); b && b->isActiveAndEnabled()) call(*b);
+        // A callback may add or remove components: call over a snapshot, held on the stack for the
+        // usual handful (no allocation in a physics step), in a vector beyond that.
+        constexpr size_t kInline = 16;
+        const auto& live = object->components();
+        std::array<std::shared_ptr<Component>, kInline> inlineSnapshot;
+        std::vector<std::shared_ptr<Component>> bigSnapshot;
+        const size_t count = live.size();
+        std::shared_ptr<Component>* snapshot = inlineSnapshot.data();
+        if (count > kInline) {
+            bigSnapshot.assign(live.begin(), live.end());
+            snapshot = bigSnapshot.data();
+        } else {
+            std::copy(live.begin(), live.end(), inlineSnapshot.begin());
+        }
+        for (size_t i = 0; i < count; ++i)
+            if (auto* b = dynamic_cast<Behaviour*>(snapshot[i].get()); b && b->isActiveAndEnabled()) call(*b);
     }
 }
 
@@ -160,7 +174,7 @@ ContactEvent BulletWorld::MakeEvent(ContactEvent::Kind kind, uint64_t key, Colli
 
 void BulletWorld::DetectTriggers(std::vector<ContactEvent>& events) {
     scratchKeys_.clear();
-    std::vector<uint32_t> found;
+    std::vector<uint32_t>& found = scratchFound_;
     for (auto& up : colliders_) {
         ColliderRecord& t = *up;
         if (t.placement != Placement::Ghost || !t.object) continue;
@@ -195,8 +209,8 @@ void BulletWorld::DetectTriggers(std::vector<ContactEvent>& events) {
     }
     SortAndUnique(scratchKeys_);
 
-    std::vector<PairState> next;
-    next.reserve(scratchKeys_.size());
+    std::vector<PairState>& next = scratchPairs_;
+    next.clear();
     size_t i = 0, k = 0;
     auto make = [&](ContactEvent::Kind kind, uint64_t key) {
         ColliderRecord* a = byId_.at(static_cast<uint32_t>(key >> 32));
@@ -218,7 +232,7 @@ void BulletWorld::DetectTriggers(std::vector<ContactEvent>& events) {
             ++k;
         }
     }
-    triggerPairs_ = std::move(next);
+    triggerPairs_.swap(next);  // the old list's storage serves the next step
 }
 
 // ---- Collisions ------------------------------------------------------------------------------
@@ -238,8 +252,10 @@ void BulletWorld::DetectCollisions(std::vector<ContactEvent>& events) {
     }
     SortAndUnique(scratchKeys_);
 
-    std::vector<PairState> next;
-    std::vector<size_t> entering;  // indices into events
+    std::vector<PairState>& next = scratchPairs_;
+    next.clear();
+    std::vector<size_t>& entering = scratchEntering_;  // indices into events
+    entering.clear();
     size_t i = 0, k = 0;
     auto make = [&](ContactEvent::Kind kind, uint64_t key) {
         events.push_back(MakeEvent(kind, key, *byId_.at(static_cast<uint32_t>(key >> 32)),
@@ -260,7 +276,7 @@ void BulletWorld::DetectCollisions(std::vector<ContactEvent>& events) {
             ++k;
         }
     }
-    collisionPairs_ = std::move(next);
+    collisionPairs_.swap(next);
     if (entering.empty()) return;
 
     // The contact points of the new pairs, each normal pointing toward its receiver.
@@ -306,13 +322,14 @@ std::vector<ContactEvent> BulletWorld::EndPairsOf(uint32_t id, bool notify) {
 
 void BulletWorld::Deliver(std::vector<ContactEvent>& events) {
     if (events.empty()) return;
-    // Exits before enters before stays; pairs in key order within each kind.
-    std::vector<uint32_t> order(events.size());
-    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) { return events[x].kind < events[y].kind; });
+    // Exits before enters before stays; pairs in key order within each kind: one pass per kind
+    // keeps the order without sorting (and without allocating).
     const bool outer = !delivering_;
     delivering_ = true;
-    for (uint32_t i : order) DeliverOne(events[i]);
+    using Kind = ContactEvent::Kind;
+    for (Kind kind : {Kind::TriggerExit, Kind::TriggerEnter, Kind::TriggerStay, Kind::CollisionExit, Kind::CollisionEnter})
+        for (size_t i = 0; i < events.size(); ++i)
+            if (events[i].kind == kind) DeliverOne(events[i]);
     if (!outer) return;
     while (!lateExits_.empty()) {
         auto batch = std::move(lateExits_);

@@ -322,8 +322,14 @@ void BulletWorld::SortWriteOrder() {
         b->depth = DepthOf(b->rb->gameObject());
         writeOrder_.push_back(b.get());
     }
-    std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
-                     [](const BodyRecord* a, const BodyRecord* b) { return a->depth < b->depth; });
+    // Parents before children, otherwise in the order the bodies came: an insertion sort is stable
+    // without the scratch buffer a library stable sort would allocate, and bodies are few.
+    for (size_t i = 1; i < writeOrder_.size(); ++i) {
+        BodyRecord* moving = writeOrder_[i];
+        size_t j = i;
+        for (; j > 0 && writeOrder_[j - 1]->depth > moving->depth; --j) writeOrder_[j] = writeOrder_[j - 1];
+        writeOrder_[j] = moving;
+    }
     writeOrderDirty_ = false;
 }
 

@@ -274,6 +274,10 @@ private:
     std::vector<ContactEvent> lateExits_;    // pairs ended by a removal during delivery
     bool delivering_ = false;
     std::vector<uint64_t> scratchKeys_;
+    // Reused every step, so a step with contacts does not allocate.
+    std::vector<uint32_t> scratchFound_;
+    std::vector<PairState> scratchPairs_;
+    std::vector<size_t> scratchEntering_;
 
     Handle<SceneObject> pressed_;  // the object the pointer went down on
 };
