@@ -147,6 +147,10 @@ std::optional<Fault> ReadDyeShop(const json& item, const std::string& where, Dye
             return Fault{where + ".startsWith", "expected \"dye\" or \"sprayFree\""};
         level.startsWithSprayFree = *starts == "sprayFree";
     }
+    if (auto tieDye = item.find("tieDye"); tieDye != item.end()) {
+        if (!tieDye->is_boolean()) return Fault{where + ".tieDye", "expected true or false"};
+        level.tieDye = tieDye->get<bool>();
+    }
     if (auto garment = item.find("garment"); garment != item.end()) {
         if (!garment->is_string() || (*garment != "tshirt" && *garment != "dress"))
             return Fault{where + ".garment", "expected \"tshirt\" or \"dress\""};

@@ -13,7 +13,8 @@
 // pivot (its hem) below the dye surface, deepest first, each between 0.5 and 8, and the buckets
 // hold every colour of the design (plus, if the designer likes, decoys). "stations" lists the
 // station flags: "iron", "sprayStencil", "stickerStencil", "sprayFree", "stickerFree"; a level
-// whose "startsWith" is "sprayFree" begins with freehand spraying instead of dyeing.
+// whose "startsWith" is "sprayFree" begins with freehand spraying instead of dyeing; "tieDye": true
+// puts the tie-dye tools (injector, sponge, margins) in the level.
 //
 // The build index of a scene is its place in the array. Index 0 is the loader and the only loader;
 // there are at least twelve scenes (the scene order jumps to index 11 after the last scene).
@@ -44,6 +45,7 @@ struct DyeShopLevel {
     bool canIron = false, canSprayStencil = false, canStickerStencil = false, canSprayFree = false,
          canStickerFree = false;
     bool startsWithSprayFree = false;  // a scene element starts freehand spraying at once
+    bool tieDye = false;               // the tie-dye tools (injector, sponge, margins) stand by
     int stagesCount = 1;               // at least 1: a near-perfect dye bursts into stars
     GarmentStyle garment = GarmentStyle::TShirt;
     engine::Color garmentColor{0.97f, 0.96f, 0.93f, 1.0f};

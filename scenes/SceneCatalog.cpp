@@ -7,6 +7,8 @@
 #include "scenes/ControlRig.h"
 #include "scenes/DyeShopHud.h"
 #include "scenes/DyeShopScene.h"
+#include "scenes/StationTools.h"
+#include "scenes/TieDyeTools.h"
 
 namespace {
 
@@ -27,6 +29,8 @@ void BuildLevel(engine::Scene& scene, const LevelEntry& entry, const GameAssets&
     BuildDyeShopHud(scene, rig, entry.dyeShop, assets);
     const DyeShopSet set = BuildDyeShopSet(scene, entry.dyeShop, assets);
     WireDyeShop(rig, set, entry.dyeShop);
+    EquipStations(scene, rig, set, entry.dyeShop, assets);
+    EquipTieDye(scene, rig, set, entry.dyeShop, assets);
 }
 
 }  // namespace

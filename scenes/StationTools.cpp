@@ -1,0 +1,3 @@
+#include "scenes/StationTools.h"
+
+void EquipStations(engine::Scene&, const ControlRig&, const DyeShopSet&, const DyeShopLevel&, const GameAssets&) {}
