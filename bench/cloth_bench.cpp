@@ -1,7 +1,8 @@
-// What one cloth step costs: a hanging 32 x 32 sheet (1,024 particles, its top row pinned), and
-// whether a steady-state step touches the heap at all.
+// What one cloth step costs: a hanging 32 x 32 sheet (1,024 particles, its top row pinned), the
+// dye shop's garment (3,800 vertices) simulated on its own vertices or on a coarse garment that
+// carries it, and whether a steady-state step touches the heap at all.
 //
-// Each benchmark builds one scene with the sheet, lets it fall for a second of steps so the
+// Each benchmark builds one scene with the cloth, lets it fall for a second of steps so the
 // timings are of a cloth in motion, and then times Cloth::Simulate with the 0.02 s physics step.
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 
 #include "platform/Engine.h"
 #include "platform/cloth/Cloth.h"
+#include "scenes/models/Garment.h"
 
 // ---- Heap counting ------------------------------------------------------------------------------
 #include "tests/support/CountingAllocator.h"
@@ -46,6 +48,7 @@ std::unique_ptr<Bench> MakeBench(int iterations, engine::Vec3 randomAcceleration
     engine::Cloth& cloth = *bench->cloth;
     cloth.solverIterations = iterations;
     cloth.randomAcceleration = randomAcceleration;
+    cloth.sleepThreshold = 0.0f;  // a sheet left hanging would fall asleep, and its steps cost nothing
     auto c = cloth.coefficients();
     for (int i = 0; i < kGrid; ++i) c[static_cast<size_t>(i)].maxDistance = 0.0f;
     cloth.SetCoefficients(c);
@@ -88,5 +91,71 @@ void BM_ClothStepMovingObject(benchmark::State& state) {
     Report(state, *bench->cloth);
 }
 BENCHMARK(BM_ClothStepMovingObject)->Unit(benchmark::kMicrosecond);
+
+// The dye shop's T-shirt as the scene sets it up (the top row pinned, each particle free to swing
+// 0.02 + 0.15 x its depth), swaying sideways so that it never falls asleep. Arguments: 0 when the
+// garment simulates its own 3,800 vertices, 1 when an 8 x 18 garment of the same cut (390
+// particles) carries it; the solver passes.
+void BM_GarmentStep(benchmark::State& state) {
+    const bool proxied = state.range(0) != 0;
+    auto bench = std::make_unique<Bench>();
+    const models::GarmentModel shown = models::Garment(models::GarmentKind::TShirt);
+    const models::GarmentModel coarse = models::Garment(models::GarmentKind::TShirt, 8, 18);
+    const models::GarmentModel& simulated = proxied ? coarse : shown;
+    engine::SceneList list;
+    list.Add({"garment", [&](engine::Scene& s) {
+                  bench->object = &s.CreateObject("garment");
+                  bench->cloth = &bench->object->AddComponent<engine::Cloth>(shown.mesh, proxied ? coarse.mesh : nullptr);
+              }});
+    bench->engine->scenes().SetList(std::move(list));
+    bench->engine->scenes().LoadNow(0);
+    engine::Cloth& cloth = *bench->cloth;
+    cloth.solverIterations = static_cast<int>(state.range(1));
+    cloth.bendingStiffness = 0.7f;
+    cloth.damping = 0.1f;
+    auto c = cloth.coefficients();
+    for (size_t i = 0; i < c.size(); ++i)
+        c[i].maxDistance = 0.02f + 0.15f * std::clamp(simulated.mesh->vertices[i].y / simulated.hemY, 0.0f, 1.0f);
+    for (uint32_t pin : simulated.topRow) c[pin].maxDistance = 0.0f;
+    cloth.SetCoefficients(c);
+    engine::Transform& placement = bench->object->transform();
+    int step = 0;
+    auto sway = [&] {
+        const float t = static_cast<float>(step++) * kStep;
+        placement.set_position({0.5f * std::sin(2.0f * t), 0.0f, 0.0f});
+        cloth.Simulate(kStep);
+    };
+    for (int i = 0; i < kWarmUpSteps; ++i) sway();
+    g_allocations = 0;
+    g_counting = true;
+    for (auto _ : state) sway();
+    g_counting = false;
+    Report(state, cloth);
+    state.counters["shown_vertices"] = static_cast<double>(shown.mesh->vertexCount());
+}
+BENCHMARK(BM_GarmentStep)->Args({0, 4})->Args({1, 4})->Args({1, 2})->Unit(benchmark::kMicrosecond);
+
+// Binding the garment's 3,800 vertices to the 8 x 18 garment (390 particles): the first query of
+// a fresh cloth, which builds the constraints and the binding.
+void BM_GarmentBind(benchmark::State& state) {
+    const models::GarmentModel shown = models::Garment(models::GarmentKind::TShirt);
+    const models::GarmentModel coarse = models::Garment(models::GarmentKind::TShirt, 8, 18);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto bench = std::make_unique<Bench>();
+        engine::SceneList list;
+        list.Add({"garment", [&](engine::Scene& s) {
+                      bench->cloth = &s.CreateObject("garment").AddComponent<engine::Cloth>(shown.mesh, coarse.mesh);
+                  }});
+        bench->engine->scenes().SetList(std::move(list));
+        bench->engine->scenes().LoadNow(0);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(bench->cloth->particleCount());
+        state.PauseTiming();
+        bench.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GarmentBind)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -63,6 +63,9 @@ constexpr float kTriggerFront = -0.9f, kTriggerBack = 2.6f;
 
 constexpr float kGarmentMeshHeight = 6.0f;  // the mesh's collar above the garment's pivot
 constexpr float kClothSwayAtHem = 0.15f;    // how far the hem may swing from its rest place
+// The coarse garment the cloth simulates (cells across and down the body) and its solver passes.
+constexpr int kClothProxyColumns = 8, kClothProxyRows = 18;
+constexpr int kClothSolverPasses = 2;
 
 // Station furniture, in place and parked (Env's frame is the world's).
 const Vec3 kBoardUp{0.0f, kFloorY, -3.6f};
@@ -395,8 +398,12 @@ void BuildGarment(Scene& scene, DyeShopSet& set, const DyeShopLevel& level, Cont
     meshObj.AddComponent<engine::MeshFilter>().set_mesh(shown);
     meshObj.AddComponent<engine::MeshRenderer>().sharedMaterials = {material};
 
-    auto& cloth = meshObj.AddComponent<engine::Cloth>(shown);
-    cloth.solverIterations = 4;
+    // The cloth simulates a coarse garment of the same cut, which carries the shown one.
+    const models::GarmentModel coarse = models::Garment(
+        level.garment == GarmentStyle::Dress ? models::GarmentKind::Dress : models::GarmentKind::TShirt,
+        kClothProxyColumns, kClothProxyRows);
+    auto& cloth = meshObj.AddComponent<engine::Cloth>(shown, coarse.mesh);
+    cloth.solverIterations = kClothSolverPasses;
     cloth.stretchingStiffness = 1.0f;
     cloth.bendingStiffness = 0.7f;
     cloth.damping = 0.1f;
@@ -404,11 +411,11 @@ void BuildGarment(Scene& scene, DyeShopSet& set, const DyeShopLevel& level, Cont
         // The top edge is pinned to the hanger; below it each particle may swing a little further
         // from its rest place the nearer it is to the hem.
         auto coefficients = cloth.coefficients();
-        for (size_t i = 0; i < coefficients.size() && i < rest->vertices.size(); ++i) {
-            const float depth = std::clamp(-rest->vertices[i].y / -model.hemY, 0.0f, 1.0f);
+        for (size_t i = 0; i < coefficients.size() && i < coarse.mesh->vertices.size(); ++i) {
+            const float depth = std::clamp(-coarse.mesh->vertices[i].y / -coarse.hemY, 0.0f, 1.0f);
             coefficients[i].maxDistance = 0.02f + kClothSwayAtHem * depth;
         }
-        for (uint32_t pin : model.topRow)
+        for (uint32_t pin : coarse.topRow)
             if (pin < coefficients.size()) coefficients[pin].maxDistance = 0.0f;
         cloth.SetCoefficients(coefficients);
     }
@@ -683,12 +690,13 @@ void BuildStencil(Scene& scene, DI_Player& player) {
     auto& stencil = Place(scene.CreateObject("Stencil"), kStencilPark);
     stencil.set_tag("Stencil");
     stencil.set_layer(kStencilLayer);
-    MeshObject(scene, &stencil, "Frame", models::StencilFrame(kStencilWidth, kStencilHeight),
-               MakeMaterial("StencilFrame", Color::White(), 0.4f), Vec3(0.0f));
-    // The sheet: a translucent plane in the frame's opening, facing the camera.
+    // The sheet: a translucent plane in the frame's opening, facing the camera. It comes first: the
+    // stencil shows its print on its first mesh.
     auto sheet = MakeMaterial("StencilSheet", Color{1, 1, 1, 0.8f}, 0.2f);
     MeshObject(scene, &stencil, "Sheet", Mesh::Plane(kStencilWidth, kStencilHeight, 1, 1), sheet, Vec3(0.0f),
                {-90, 0, 0});
+    MeshObject(scene, &stencil, "Frame", models::StencilFrame(kStencilWidth, kStencilHeight),
+               MakeMaterial("StencilFrame", Color::White(), 0.4f), Vec3(0.0f));
     auto& collider = stencil.AddComponent<engine::BoxCollider>();
     collider.set_size({kStencilWidth + 0.24f, kStencilHeight + 0.24f, 0.05f});
     stencil.AddComponent<TnD_Stencil>().counters = {player.sprayCounter};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Engine.h"
+#include "platform/cloth/ClothSurface.h"
 #include "platform/cloth/ClothTopology.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
@@ -28,6 +29,9 @@ bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && 
 bool SphereLimited(float distance) { return distance >= 0.0f && distance < kHuge; }
 Vec3 Apply(const Mat4& m, const Vec3& p) { return Vec3(m * Vec4(p, 1.0f)); }
 bool Invertible(const Mat4& m) { return std::fabs(glm::determinant(m)) > kSingular; }
+std::pair<size_t, size_t> Counts(const std::shared_ptr<Mesh>& m) {
+    return m ? std::pair<size_t, size_t>{m->vertexCount(), m->triangles.size()} : std::pair<size_t, size_t>{0, 0};
+}
 
 // The stiffness of one pass that gives `stiffness` over `passes` passes, so the feel of a cloth
 // does not change with its iteration count.
@@ -41,10 +45,12 @@ Cloth::Cloth(const Cloth& other)
     : Behaviour(other),
       ClothSettings(other),
       mesh(other.mesh),
+      simulationMesh(other.simulationMesh),
       coefficients_(other.coefficients_),
       rest_(other.rest_),
       restNormals_(other.restNormals_),
-      inherited_(other.mesh) {}
+      inherited_(other.mesh),
+      surface_(other.surface_) {}
 
 void Cloth::FixedUpdate() { Simulate(time().deltaTime); }
 
@@ -54,11 +60,13 @@ void Cloth::OnDisable() { runtime_.resume = true; }
 
 void Cloth::Sync() {
     const Runtime& r = runtime_;
-    if (mesh == r.bound && (!mesh || (mesh->vertexCount() == r.position.size() &&
-                                      mesh->triangles.size() == r.boundTriangleIndices)))
+    if (mesh == r.bound && simulationMesh == r.boundProxy && Counts(mesh) == r.meshCounts &&
+        Counts(simulationMesh) == r.proxyCounts)
         return;
     Bind();
 }
+
+const Mesh* Cloth::Particles() const { return runtime_.proxied ? runtime_.boundProxy.get() : runtime_.bound.get(); }
 
 bool Cloth::IsInheritedMesh() const {
     std::shared_ptr<Mesh> inherited = inherited_.lock();
@@ -69,33 +77,89 @@ std::string Cloth::Describe() const { return "cloth on '" + gameObject().name() 
 
 void Cloth::Bind() {
     Runtime& r = runtime_;
-    const size_t n = mesh ? mesh->vertexCount() : 0;
-    const size_t triangleIndices = mesh ? mesh->triangles.size() : 0;
-    // Another mesh of the same shape (the copy a builder hands over) keeps the simulation going.
-    const bool sameShape = r.bound && n == r.position.size() && triangleIndices == r.boundTriangleIndices;
+    const bool wasBound = Particles() != nullptr;
+    const bool wasProxied = r.proxied;
+    const bool proxyHanded = simulationMesh != r.boundProxy || Counts(simulationMesh) != r.proxyCounts;
     r.bound = mesh;
+    r.boundProxy = simulationMesh;
+    r.meshCounts = Counts(mesh);
+    r.proxyCounts = Counts(simulationMesh);
+    r.proxied = AcceptsProxy(proxyHanded);
+    const Mesh* source = Particles();
+    const size_t n = source ? source->vertexCount() : 0;
+    const size_t triangleIndices = source ? source->triangles.size() : 0;
+    // Another mesh of the same shape (the copy a builder hands over) keeps the simulation going.
+    const bool sameShape = wasBound && wasProxied == r.proxied && n == r.position.size() &&
+                           triangleIndices == r.boundTriangleIndices;
     r.boundTriangleIndices = triangleIndices;
     r.owns = mesh && !IsInheritedMesh();
     if (mesh && !r.owns)
         LogWarning(kModule, Describe() + ": its mesh is still the one of the object it was copied from; "
                                          "simulating without writing it until it is given its own");
-    if (sameShape) return;
-    AdoptRestPose(n);
-    Allocate(n);
-    BuildConstraints();
-    PlaceAtSkinned(transform().LocalToWorld());
+    if (!sameShape) {
+        AdoptRestPose(n);
+        Allocate(n);
+        BuildConstraints();
+        PlaceAtSkinned(transform().LocalToWorld());
+    }
+    BindSurface();
+}
+
+// Whether the particles are the simulation mesh's; a refusal is told once per mesh handed over.
+bool Cloth::AcceptsProxy(bool handedNow) {
+    if (!simulationMesh) return false;
+    const char* why = nullptr;
+    if (simulationMesh == mesh)
+        why = "is the mesh it shows";
+    else if (simulationMesh->vertices.empty())
+        why = "has no vertices";
+    else if (cloth_detail::UsableFaces(simulationMesh->vertices, simulationMesh->triangles).empty())
+        why = "has no usable triangle";
+    if (why == nullptr) return true;
+    if (handedNow)
+        LogWarning(kModule, Describe() + ": its simulation mesh " + why + "; simulating its mesh itself");
+    return false;
+}
+
+// How the shown mesh follows the particles: the binding is made when none fits, then the per-step
+// arrays are sized to it.
+void Cloth::BindSurface() {
+    Runtime& r = runtime_;
+    const bool wanted = r.proxied && mesh != nullptr;
+    if (wanted) {
+        const cloth_detail::SurfaceBinding* s = surface_.get();
+        const bool fits = s && s->particles == rest_.size() && s->coarseTriangleIndices == simulationMesh->triangles.size() &&
+                          s->rest.size() == mesh->vertexCount() && s->fineTriangleIndices == mesh->triangles.size();
+        if (!fits)
+            surface_ = std::make_shared<const cloth_detail::SurfaceBinding>(cloth_detail::BindSurface(
+                rest_, simulationMesh->triangles.size(), cloth_detail::UsableFaces(rest_, simulationMesh->triangles),
+                mesh->vertices, mesh->triangles,
+                cloth_detail::RestNormals(mesh->vertices, mesh->triangles, mesh->normals)));
+    }
+    if (!wanted && r.held.empty()) return;
+    const size_t particles = wanted ? rest_.size() : 0;
+    const size_t faces = wanted ? surface_->faces.size() : 0;
+    r.normal.assign(particles, Vec3(0.0f));
+    r.faceNormal.assign(faces, Vec3(0.0f));
+    r.moves.assign(particles, cloth_detail::ParticleMove{});
+    r.faceMoves.assign(faces, cloth_detail::FaceMove{});
+    r.held.assign(wanted ? surface_->rest.size() : 0, 0);
+    r.heldList.clear();
+    r.heldList.reserve(r.held.size());
+    r.pinsDirty = true;  // which shown vertices are held
 }
 
 // A rest pose, normals and coefficients of the mesh's length: kept when they already fit (a copy
 // keeps its original's), else taken from the mesh as it is now.
 void Cloth::AdoptRestPose(size_t n) {
+    const Mesh* source = Particles();
     if (rest_.size() != n) {
-        rest_ = mesh ? mesh->vertices : std::vector<Vec3>{};
+        rest_ = source ? source->vertices : std::vector<Vec3>{};
         restNormals_.clear();
     }
     if (restNormals_.size() != n)
-        restNormals_ = cloth_detail::RestNormals(rest_, mesh ? mesh->triangles : kNoTriangles,
-                                                 mesh ? mesh->normals : kNoNormals);
+        restNormals_ = cloth_detail::RestNormals(rest_, source ? source->triangles : kNoTriangles,
+                                                 source ? source->normals : kNoNormals);
     if (coefficients_.size() != n) coefficients_.assign(n, ClothSkinningCoefficient{});
 }
 
@@ -110,7 +174,8 @@ void Cloth::Allocate(size_t n) {
 }
 
 void Cloth::BuildConstraints() {
-    cloth_detail::Topology topology = cloth_detail::BuildTopology(rest_, mesh ? mesh->triangles : kNoTriangles);
+    const Mesh* source = Particles();
+    cloth_detail::Topology topology = cloth_detail::BuildTopology(rest_, source ? source->triangles : kNoTriangles);
     if (topology.skippedTriangles > 0)
         LogWarning(kModule, Describe() + ": skipped " + std::to_string(topology.skippedTriangles) +
                                 " triangles with an index out of range or a repeated corner");
@@ -144,6 +209,7 @@ void Cloth::RefreshPins() {
             c.shareA = weight > 0.0f ? wa / weight : 0.0f;
             c.shareB = weight > 0.0f ? wb / weight : 0.0f;
         }
+    if (!r.held.empty()) HoldSurface();
     r.pinsDirty = false;
 }
 
@@ -222,13 +288,22 @@ void Cloth::SetRestPose(const std::vector<Vec3>& rest) {
     }
     if (rest.empty()) return;
     rest_ = rest;
-    restNormals_ = cloth_detail::RestNormals(rest_, mesh->triangles, kNoNormals);
+    restNormals_ = cloth_detail::RestNormals(rest_, Particles()->triangles, kNoNormals);
     BuildConstraints();  // seams are found by rest position
+    if (runtime_.proxied) {
+        surface_.reset();  // bound against the old rest pose
+        BindSurface();
+    }
 }
 
 bool Cloth::ownsMesh() {
     Sync();
     return runtime_.owns;
+}
+
+bool Cloth::simulatesProxy() {
+    Sync();
+    return runtime_.proxied;
 }
 
 // ---- The step -----------------------------------------------------------------------------------
@@ -421,8 +496,61 @@ void Cloth::WriteBack(const Mat4& world) {
     for (size_t i = 0; i < r.position.size(); ++i)
         r.local[i] = (r.inverseMass[i] == 0.0f || !invertible) ? rest_[i] : Apply(toLocal, r.position[i]);
     if (!r.owns) return;
+    if (r.proxied) {
+        WriteSurface();
+        return;
+    }
     std::copy(r.local.begin(), r.local.end(), mesh->vertices.begin());
     if (mesh->normals.size() == r.local.size()) mesh->RecalculateNormals();
+    mesh->RecalculateBounds();
+    mesh->MarkChanged();
+}
+
+// ---- The shown mesh, carried by a simulation mesh -------------------------------------------------
+
+// Which shown vertices stay at rest: those on three pinned corners, and those on the mesh's outline
+// whose nearest stretch of the simulation mesh's outline runs between two pinned particles.
+void Cloth::HoldSurface() {
+    Runtime& r = runtime_;
+    const cloth_detail::SurfaceBinding& s = *surface_;
+    auto pinned = [&r](uint32_t i) { return r.inverseMass[i] == 0.0f; };
+    std::fill(r.held.begin(), r.held.end(), 0);
+    if (!s.faces.empty())
+        for (size_t i = 0; i < s.vertices.size(); ++i) {
+            const cloth_detail::BoundVertex& b = s.vertices[i];
+            r.held[i] = pinned(b.a) && pinned(b.b) && pinned(b.c);
+        }
+    for (size_t k = 0; k < s.outline.size(); ++k) {
+        const uint32_t v = s.outline[k];
+        float nearest = std::numeric_limits<float>::infinity();
+        for (const cloth_detail::ParticlePair& e : s.coarseOutline)
+            if (pinned(e.a) && pinned(e.b))
+                nearest = std::min(nearest, cloth_detail::SegmentDistance(s.rest[v], rest_[e.a], rest_[e.b]));
+        if (nearest <= s.outlineReach[k] * 1.0001f + 1e-6f) r.held[v] = 1;
+    }
+    r.heldList.clear();  // reserved for every shown vertex when bound
+    for (size_t i = 0; i < r.held.size(); ++i)
+        if (r.held[i]) r.heldList.push_back(static_cast<uint32_t>(i));
+}
+
+void Cloth::WriteSurface() {
+    Runtime& r = runtime_;
+    const cloth_detail::SurfaceBinding& s = *surface_;
+    const size_t particles = r.local.size(), faces = s.faces.size();
+    Vec3* out = mesh->vertices.data();
+    if (faces == 0) {
+        std::copy(s.rest.begin(), s.rest.end(), out);
+    } else {
+        cloth_detail::SurfaceNormals(r.local.data(), particles, s.faces, r.faceNormal.data(), r.normal.data());
+        for (size_t k = 0; k < particles; ++k) {
+            const Vec3 turn = r.normal[k] - s.particleRestNormals[k];
+            r.moves[k] = {r.local[k] - rest_[k], turn.x, turn.y, turn.z, 0.0f, 0.0f};
+        }
+        for (size_t f = 0; f < faces; ++f) r.faceMoves[f] = {r.faceNormal[f] - s.faceRestNormals[f], 0.0f};
+        cloth_detail::CarrySurface(s, r.moves.data(), r.faceMoves.data(), out,
+                                   mesh->normals.size() == s.rest.size() ? mesh->normals.data() : nullptr);
+        for (uint32_t v : r.heldList) out[v] = s.rest[v];
+    }
     mesh->RecalculateBounds();
     mesh->MarkChanged();
 }

@@ -1,4 +1,5 @@
-// Cloth: a position-based simulation of an object's mesh, one particle per mesh vertex.
+// Cloth: a position-based simulation of an object's mesh, one particle per mesh vertex (or per
+// vertex of a coarser simulation mesh that carries it; see "Simulation mesh" below).
 //
 // Spaces and units. Particles live in world space (metres, seconds). The *skinned* position of
 // particle i is its rest vertex carried by the object's current local-to-world placement; the rest
@@ -15,16 +16,39 @@
 // (pinned vertices get their rest vertex bit for bit), with normals and bounds refreshed, and
 // `mesh->MarkChanged()`.
 //
+// Simulation mesh. A cloth may simulate a coarser stand-in of its mesh: `simulationMesh`, in the
+// same space as `mesh`, of the same shape. Then the particles are the simulation mesh's vertices:
+// stretch, bend and weld constraints come from its triangles; coefficients, the rest pose, pins,
+// sleep and settings address its vertices, and vertices(), worldVertices() and particleCount()
+// report them. The simulation mesh is only read (when binding), never written, so copies may share
+// it. `mesh`, the one shown, is bound to it once (at bind time): each vertex of `mesh` to the
+// simulation triangle nearest to it in the rest pose (of those facing the vertex's own way, when
+// any does), by the barycentric coordinates of its foot on that triangle's plane plus its height
+// along the triangle's normal; vertices at the same rest position share a binding, so seams stay
+// closed. After each step every vertex of `mesh` is its rest position moved by the interpolated
+// movement of its triangle's corners and the turn of the triangle's normal (in exact arithmetic,
+// the interpolated, offset position). Held vertices keep their rest position bit for bit: those
+// whose three corners are pinned, and those on the mesh's outline whose nearest stretch of the
+// simulation mesh's outline runs between two pinned particles (a hanging edge). Normals are the
+// rest normals turned by the change of the simulation mesh's smooth normals, interpolated the same
+// way (cheaper than recomputing them from the triangles, and smooth across the coarse triangles);
+// bounds are recomputed. The rest of `mesh` is its vertices and normals when it was bound; the
+// binding is kept (and shared by copies) while the vertex and triangle counts of both meshes fit
+// and the rest pose is not replaced. A simulation mesh without vertices or without a usable
+// triangle (indices in range, three corners, non-zero area), or `mesh` itself, is refused with one
+// log line, and the cloth simulates `mesh` itself (simulatesProxy() tells which). Binding is
+// O(fine x coarse) at worst; about 8 ms for 3,800 shown vertices on 390 particles.
+//
 // Ownership. The cloth writes only into a mesh it owns: the one it was given. A copy (a template
 // spawn or a copy of a live object) inherits the original's mesh pointer but does not own that
 // mesh; it simulates its own particles and reports them, but leaves the mesh alone (and says so
 // in the log) until it is given its own. Scene builders therefore give each garment's copy its
 // own mesh (`mesh->Copy()`), the same instance that the copy's renderer shows, and assign it to
 // the copy's cloth before the next physics step. A copy keeps the original's coefficients, rest
-// pose and settings; its particles start from the skinned pose.
+// pose, settings, simulation mesh and binding; its particles start from the skinned pose.
 //
 // Lifetime. The cloth binds to `mesh` lazily (first step or first query) and rebinds whenever the
-// pointer or the mesh's vertex or triangle count changes. Rest pose and coefficients are kept
+// pointer or the vertex or triangle count of `mesh` or of `simulationMesh` changes. Rest pose and coefficients are kept
 // while their length fits the mesh, and taken afresh from it (coefficients unconstrained)
 // otherwise; a new mesh of the same counts also keeps the particles in motion. Binding allocates;
 // a step does not. Positions are those of the last step: a frame without a physics step leaves
@@ -49,13 +73,16 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/cloth/ClothSurface.h"
 #include "platform/core/Math.h"
 #include "platform/render/Mesh.h"
 #include "platform/scene/Component.h"
 
 namespace engine {
+
 
 // "No limit" for both skinning distances: the default of a fresh coefficient.
 inline constexpr float kClothUnconstrained = std::numeric_limits<float>::max();
@@ -89,13 +116,17 @@ class Cloth final : public Behaviour, public ClothSettings {
     ENGINE_COMPONENT(Cloth)
 public:
     Cloth() = default;
-    explicit Cloth(std::shared_ptr<Mesh> clothMesh) : mesh(std::move(clothMesh)) {}
+    explicit Cloth(std::shared_ptr<Mesh> clothMesh, std::shared_ptr<Mesh> coarseMesh = nullptr)
+        : mesh(std::move(clothMesh)), simulationMesh(std::move(coarseMesh)) {}
     // Copies settings, coefficients and the rest pose; the copy's particles start fresh and it
     // does not own the mesh it inherits (see the header comment).
     Cloth(const Cloth& other);
 
     // The simulated mesh, shown by the object's renderer. May be replaced at any time.
     std::shared_ptr<Mesh> mesh;
+    // Null, or the coarse mesh whose vertices are the particles and which carries `mesh` (see the
+    // header comment). Read when binding only. May be replaced at any time.
+    std::shared_ptr<Mesh> simulationMesh;
 
     void FixedUpdate() override;
     void OnDisable() override;
@@ -127,6 +158,8 @@ public:
 
     // Whether the cloth writes its mesh (false for a copy still sharing the original's mesh).
     bool ownsMesh();
+    // Whether the particles are the simulation mesh's (false without one, or when it was refused).
+    bool simulatesProxy();
 
 private:
     struct Constraint {
@@ -140,9 +173,11 @@ private:
         Runtime(const Runtime&) {}
         Runtime& operator=(const Runtime&) = delete;
 
-        std::shared_ptr<Mesh> bound;
-        size_t boundTriangleIndices = 0;
+        std::shared_ptr<Mesh> bound, boundProxy;
+        std::pair<size_t, size_t> meshCounts{0, 0}, proxyCounts{0, 0};  // vertices, triangle indices
+        size_t boundTriangleIndices = 0;  // of the mesh the particles are
         bool owns = false;
+        bool proxied = false;  // the particles are boundProxy's vertices
         std::vector<Vec3> position, velocity, start, predicted, skinned, skinnedNormal, local;
         std::vector<float> inverseMass;
         std::vector<uint32_t> limited;  // free particles with a finite skinning limit
@@ -156,10 +191,21 @@ private:
         bool asleep = false;        // at rest: steps are skipped until something changes
         int quietSteps = 0;         // steps in a row with the object still and the particles slow
         Vec3 gravityAtSleep{0.0f};
+        // With a simulation mesh: per particle, its smooth normal, its movement from rest and the
+        // change of that normal; per coarse face, its normal and that normal's change; per shown
+        // vertex, whether it is held at rest, and the list of those held.
+        std::vector<Vec3> normal, faceNormal;
+        std::vector<cloth_detail::ParticleMove> moves;
+        std::vector<cloth_detail::FaceMove> faceMoves;
+        std::vector<uint8_t> held;
+        std::vector<uint32_t> heldList;
     };
 
     void Sync();
     void Bind();
+    bool AcceptsProxy(bool handedNow);
+    const Mesh* Particles() const;
+    void BindSurface();
     void AdoptRestPose(size_t n);
     void Allocate(size_t n);
     void BuildConstraints();
@@ -175,12 +221,16 @@ private:
     void ProjectSkinning();
     void FinishStep(float dt);
     void WriteBack(const Mat4& world);
+    void HoldSurface();
+    void WriteSurface();
     bool IsInheritedMesh() const;
     std::string Describe() const;
 
     std::vector<ClothSkinningCoefficient> coefficients_;
     std::vector<Vec3> rest_, restNormals_;
     std::weak_ptr<Mesh> inherited_;  // the mesh this cloth was copied with (not its own)
+    // How `mesh` follows the simulation mesh; immutable once made, shared with copies.
+    std::shared_ptr<const cloth_detail::SurfaceBinding> surface_;
     Runtime runtime_;
 };
 

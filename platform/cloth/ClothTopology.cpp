@@ -21,24 +21,11 @@ void SortUnique(std::vector<ParticlePair>& pairs) {
     pairs.erase(std::unique(pairs.begin(), pairs.end(), Same), pairs.end());
 }
 
-// Groups vertices with bit-equal rest positions: `canonical[i]` is the lowest index of i's group,
-// and every other member is welded to it. Comparing bits keeps the order strict even for NaN.
+// Every other member of a group of bit-equal rest positions is welded to the group's lowest index.
 std::vector<uint32_t> WeldSeams(const std::vector<Vec3>& rest, std::vector<ParticlePair>& weld) {
-    std::vector<uint32_t> order(rest.size());
-    std::iota(order.begin(), order.end(), 0u);
-    auto key = [&rest](uint32_t i) {
-        return std::make_tuple(std::bit_cast<uint32_t>(rest[i].x), std::bit_cast<uint32_t>(rest[i].y),
-                               std::bit_cast<uint32_t>(rest[i].z));
-    };
-    std::sort(order.begin(), order.end(), [&](uint32_t l, uint32_t r) {
-        return key(l) != key(r) ? key(l) < key(r) : l < r;
-    });
-    std::vector<uint32_t> canonical(rest.size());
-    for (size_t k = 0; k < order.size(); ++k) {
-        bool startsGroup = k == 0 || key(order[k]) != key(order[k - 1]);
-        canonical[order[k]] = startsGroup ? order[k] : canonical[order[k - 1]];
-        if (!startsGroup) weld.push_back(Ordered(canonical[order[k]], order[k]));
-    }
+    std::vector<uint32_t> canonical = CanonicalVertices(rest);
+    for (size_t i = 0; i < canonical.size(); ++i)
+        if (canonical[i] != i) weld.push_back(Ordered(canonical[i], static_cast<uint32_t>(i)));
     SortUnique(weld);
     return canonical;
 }
@@ -86,6 +73,24 @@ void OrderInBatches(std::vector<ParticlePair>& pairs, size_t vertexCount) {
 }
 
 }  // namespace
+
+std::vector<uint32_t> CanonicalVertices(const std::vector<Vec3>& rest) {
+    std::vector<uint32_t> order(rest.size());
+    std::iota(order.begin(), order.end(), 0u);
+    auto key = [&rest](uint32_t i) {
+        return std::make_tuple(std::bit_cast<uint32_t>(rest[i].x), std::bit_cast<uint32_t>(rest[i].y),
+                               std::bit_cast<uint32_t>(rest[i].z));
+    };
+    std::sort(order.begin(), order.end(), [&](uint32_t l, uint32_t r) {
+        return key(l) != key(r) ? key(l) < key(r) : l < r;
+    });
+    std::vector<uint32_t> canonical(rest.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        const bool startsGroup = k == 0 || key(order[k]) != key(order[k - 1]);
+        canonical[order[k]] = startsGroup ? order[k] : canonical[order[k - 1]];
+    }
+    return canonical;
+}
 
 Topology BuildTopology(const std::vector<Vec3>& rest, const std::vector<uint32_t>& triangles) {
     Topology topology;

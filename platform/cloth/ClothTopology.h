@@ -26,6 +26,10 @@ struct Topology {
     size_t skippedTriangles = 0;        // with an index out of range or a repeated corner
 };
 
+// For each vertex, the lowest index with a bit-equal rest position (comparing bits keeps the order
+// strict even for NaN).
+std::vector<uint32_t> CanonicalVertices(const std::vector<Vec3>& rest);
+
 // Triangles are read three indices at a time; a trailing partial triangle counts as skipped.
 // Edges shared across a seam (welded vertices) still find their neighbours for bending.
 Topology BuildTopology(const std::vector<Vec3>& rest, const std::vector<uint32_t>& triangles);
