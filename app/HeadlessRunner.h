@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/Game.h"
@@ -10,6 +11,9 @@
 struct HeadlessRun {
     int64_t frames = 600;
     float frameTime = 1.0f / 60.0f;
+    // Called before each frame with its index in the run (0 .. frames - 1), after its replay
+    // events are queued: how a screenshot run draws its last frame.
+    std::function<void(int64_t index)> beforeFrame;
 };
 
 // Runs `run.frames` frames of `game`, feeding `replay`.

@@ -123,5 +123,7 @@ std::string UsageText() {
            "  --screenshot FILE     at exit, write a PNG of the last frame\n"
            "  --screen WxH          screen size in pixels (default 1080x1920)\n"
            "  --frame-time S        headless frame time in seconds (default 1/60)\n"
-           "  --help                this text\n";
+           "  --help                this text\n"
+           "Without --headless the game opens a window: the mouse is the finger, Esc quits,\n"
+           "F11 toggles full screen, F12 saves a screenshot in the save folder.\n";
 }

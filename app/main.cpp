@@ -10,6 +10,8 @@
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "app/Replay.h"
+#include "app/Screenshot.h"
+#include "app/WindowRunner.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -41,24 +43,35 @@ int main(int argc, char** argv) {
         if (!loaded.replay) return Fail(loaded.error, 2);
         replay = std::move(*loaded.replay);
     }
-    if (!options.headless)
-        return Fail("this build has no window yet; run with --headless (see --help)", 2);
-    if (!options.screenshot.empty())
-        return Fail("--screenshot needs the renderer, which this build does not have yet", 2);
-
     GameConfig config;
     config.saveFolder = options.saveDir.empty() ? engine::DefaultSaveFolder() : options.saveDir;
     config.seed = options.seed;
     config.startScene = options.scene;
     auto created = CreateGame(config);
     if (!created.game) return Fail(created.error, 1);
+    Game& game = *created.game;
+    game.engine->screen() = engine::Screen{options.screenWidth, options.screenHeight};
 
-    HeadlessRun run;
-    run.frames = options.frames.value_or(600);
-    run.frameTime = options.frameTime;
-    RunHeadless(*created.game, replay, run);
-    if (!options.dump.empty() && !WriteDump(*created.game, options.dump))
+    if (options.headless) {
+        HeadlessRun run;
+        run.frames = options.frames.value_or(600);
+        run.frameTime = options.frameTime;
+        if (options.screenshot.empty()) {
+            RunHeadless(game, replay, run);  // no SDL, no GL
+        } else if (std::string error = RunHeadlessWithScreenshot(game, replay, run, options.screenshot); !error.empty()) {
+            return Fail(error, 1);
+        }
+    } else {
+        WindowRun run;
+        run.screenWidth = options.screenWidth;
+        run.screenHeight = options.screenHeight;
+        run.frames = options.frames;
+        run.screenshot = options.screenshot;
+        run.screenshotDir = config.saveFolder;
+        if (std::string error = RunWindow(game, replay, run); !error.empty()) return Fail(error, 1);
+    }
+    if (!options.dump.empty() && !WriteDump(game, options.dump))
         return Fail("could not write the dump to " + options.dump.string(), 1);
-    std::cout << Summary(*created.game);
+    std::cout << Summary(game);
     return 0;
 }

@@ -1,6 +1,8 @@
 // What the rendering data costs on the CPU: tracing a sprite from a camera picture (the cutting
 // stage makes one of 1242 x 2688 pixels per picture), stepping particles that collide, posing a
-// skinned garment, and triangulating a piece's outline.
+// skinned garment, and triangulating a piece's outline. And what drawing costs: a dye-shop
+// frame at 1080 x 1920 through the offscreen renderer (Mesa's llvmpipe when there is no GPU),
+// and the time from nothing to the first frame on screen.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,7 +11,16 @@
 #include <memory>
 #include <optional>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "app/Game.h"
 #include "platform/Engine.h"
+#include "platform/gfx/Renderer.h"
+#include "platform/window/GlContext.h"
 #include "platform/render/MeshRenderers.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Polygon.h"
@@ -140,5 +151,120 @@ void BM_TriangulateOutline(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(engine::TriangulatePolygon(outline).data());
 }
 BENCHMARK(BM_TriangulateOutline)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// ---- Drawing ---------------------------------------------------------------------------------
+
+double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The first dye-shop level past its start panel, at 1080 x 1920.
+std::unique_ptr<Game> DyeShopLevel() {
+    GameConfig config;
+    config.startScene = 1;
+    auto created = CreateGame(config);
+    if (!created.game) return nullptr;
+    created.game->engine->screen() = engine::Screen{1080, 1920};
+    auto& engine = *created.game->engine;
+    for (int i = 0; i < 10; ++i) engine.Frame(kFrame);
+    engine.input().QueuePointer(engine::PointerEvent::Down, {540, 900});
+    engine.Frame(kFrame);
+    engine.input().QueuePointer(engine::PointerEvent::Up, {540, 900});
+    for (int i = 0; i < 30; ++i) engine.Frame(kFrame);
+    return std::move(created.game);
+}
+
+// From nothing to the first frame: a GL context, the renderer (shaders, the font), the level
+// table and the first dye-shop level's first frame drawn and finished, at 1080 x 1920. Each launch runs in a
+// fresh child process that has never loaded the GL driver (registered before the frame benchmark,
+// so this process has not either), and reports its own time; only the fork itself is left out.
+void BM_LaunchToFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            const auto start = std::chrono::steady_clock::now();
+            double ms = -1.0;
+            std::string error;
+            if (auto context = engine::GlContext::CreateOffscreen(error)) {
+                engine::GlRenderer renderer;
+                GameConfig config;
+                config.startScene = 1;
+                auto created = CreateGame(config);
+                if (created.game) {
+                    auto& engine = *created.game->engine;
+                    engine.SetRenderer([&](engine::Scene& scene) { renderer.DrawOffscreen(scene, 1080, 1920); });
+                    engine.Frame(kFrame);
+                    renderer.Finish();
+                    ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                    engine.SetRenderer(nullptr);
+                }
+            }
+            const double peak = PeakMegabytes();
+            const double report[2] = {ms, peak};
+            [[maybe_unused]] auto written = write(fds[1], report, sizeof report);
+            _exit(0);
+        }
+        close(fds[1]);
+        double report[2] = {-1.0, 0.0};
+        const auto got = read(fds[0], report, sizeof report);
+        close(fds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (got != static_cast<ssize_t>(sizeof report) || report[0] < 0.0) {
+            state.SkipWithError("the child could not draw a first frame (no GL context?)");
+            return;
+        }
+        state.SetIterationTime(report[0] / 1000.0);
+        state.counters["child_peak_MB"] = report[1];
+    }
+}
+BENCHMARK(BM_LaunchToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// A whole frame of the game, drawn at 1080 x 1920 into an offscreen target, waiting for the
+// driver to finish (glFinish), so the figure is what a frame costs on this machine's GL.
+void BM_DyeShopFrameOffscreen(benchmark::State& state) {
+    std::string error;
+    auto context = engine::GlContext::CreateOffscreen(error);
+    if (!context) {
+        state.SkipWithError(("no GL context: " + error).c_str());
+        return;
+    }
+    auto game = DyeShopLevel();
+    if (!game) {
+        state.SkipWithError("the level table does not load");
+        return;
+    }
+    engine::GlRenderer renderer;
+    renderer.InstallCameraHook();
+    auto& engine = *game->engine;
+    // 0: the game's frame with the drawing, as a window's frame (without the swap); 1: the
+    // drawing alone; 2: the drawing and reading the picture back, as a screenshot does. Each waits
+    // for the picture to be finished.
+    const int64_t mode = state.range(0);
+    engine.SetRenderer([&](engine::Scene& scene) { renderer.DrawOffscreen(scene, 1080, 1920); });
+    for (auto _ : state) {
+        if (mode == 0)
+            engine.Frame(kFrame);
+        else if (mode == 1)
+            renderer.DrawOffscreen(*engine.activeScene(), 1080, 1920);
+        else
+            renderer.CaptureScene(*engine.activeScene());
+        renderer.Finish();
+    }
+    engine.SetRenderer(nullptr);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["peak_MB"] = PeakMegabytes();
+    state.SetLabel(context->Description());
+}
+BENCHMARK(BM_DyeShopFrameOffscreen)->ArgName("frame0_draw1_capture2")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 
 }  // namespace

@@ -1,0 +1,62 @@
+#include "app/WindowRunner.h"
+
+#include <chrono>
+#include <thread>
+
+#include "app/Screenshot.h"
+#include "platform/core/Log.h"
+#include "platform/gfx/Renderer.h"
+#include "platform/window/Window.h"
+
+std::string RunWindow(Game& game, const Replay& replay, const WindowRun& run) {
+    engine::WindowConfig config;
+    config.screenWidth = run.screenWidth;
+    config.screenHeight = run.screenHeight;
+    std::string error;
+    auto window = engine::Window::Open(config, error);
+    if (!window) return error;
+    engine::Engine& engine = *game.engine;
+    std::string failure;
+    {
+        engine::GlRenderer renderer;
+        if (!renderer.ok()) return "the renderer does not work in the window's GL context";
+        renderer.InstallCameraHook();
+        bool capture = false;
+        engine.SetRenderer([&](engine::Scene& scene) {
+            renderer.DrawScene(scene, window->GameViewport());
+            if (!capture) return;
+            capture = false;
+            std::error_code ec;
+            std::filesystem::create_directories(run.screenshotDir, ec);
+            const auto file = ScreenshotName(run.screenshotDir);
+            if (engine::WritePng(*ScreenshotOf(renderer, scene), file)) engine::LogInfo("app", "screenshot: " + file.string());
+        });
+
+        size_t next = 0;
+        double last = window->Now();
+        for (int64_t i = 0; !run.frames || i < *run.frames; ++i) {
+            const auto requests = window->PumpEvents(engine.input());
+            if (requests.quit) break;
+            capture = capture || requests.screenshot;
+            QueueReplayFrame(replay, next, static_cast<int64_t>(engine.time().frameCount) + 1, engine.input());
+            const double now = window->Now();
+            const float dt = static_cast<float>(now - last);
+            last = now;
+            window->BeginFrame();
+            engine.Frame(dt);
+            window->Present();
+            if (!window->vsync()) {
+                const double spent = window->Now() - now;
+                if (spent < 1.0 / 60.0) std::this_thread::sleep_for(std::chrono::duration<double>(1.0 / 60.0 - spent));
+            }
+        }
+        engine.SetRenderer(nullptr);
+        if (!run.screenshot.empty()) {
+            if (engine.activeScene() == nullptr)
+                failure = "--screenshot: there is no scene to draw";
+            else if (!engine::WritePng(*ScreenshotOf(renderer, *engine.activeScene()), run.screenshot))
+                failure = "could not write the screenshot to " + run.screenshot.string();
+        }
+    }
+    return failure;
+}

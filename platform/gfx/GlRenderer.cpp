@@ -1,0 +1,1020 @@
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include <glm/gtc/matrix_inverse.hpp>
+
+#include "platform/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/gfx/GlInternal.h"
+#include "platform/gfx/GlShaders.h"
+#include "platform/packages/joystick/Joystick.h"
+#include "platform/packages/paint/PaintableMesh.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LineRenderers.h"
+#include "platform/render/MeshRenderers.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/Widgets.h"
+
+namespace engine {
+namespace gfx {
+
+// ---- Program ---------------------------------------------------------------------------------
+
+namespace {
+
+GLuint Compile(const char* name, GLenum type, const char* source) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
+        LogError("gfx", std::string("shader '") + name + "' does not compile: " + log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+}  // namespace
+
+bool Program::Build(const char* name, const char* vertex, const char* fragment) {
+    GLuint vs = Compile(name, GL_VERTEX_SHADER, vertex);
+    GLuint fs = Compile(name, GL_FRAGMENT_SHADER, fragment);
+    if (vs == 0 || fs == 0) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return false;
+    }
+    id_ = glCreateProgram();
+    glAttachShader(id_, vs);
+    glAttachShader(id_, fs);
+    glLinkProgram(id_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(id_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(id_, sizeof log - 1, nullptr, log);
+        LogError("gfx", std::string("program '") + name + "' does not link: " + log);
+        glDeleteProgram(id_);
+        id_ = 0;
+        return false;
+    }
+    return true;
+}
+
+Program::~Program() {
+    if (id_ != 0) glDeleteProgram(id_);
+}
+
+GLint Program::Uniform(const char* name) {
+    auto it = uniforms_.find(name);
+    if (it != uniforms_.end()) return it->second;
+    GLint loc = glGetUniformLocation(id_, name);
+    uniforms_.emplace(name, loc);
+    return loc;
+}
+
+}  // namespace gfx
+
+// ---- The renderer ----------------------------------------------------------------------------
+
+namespace {
+
+using gfx::GpuMesh;
+using gfx::GpuTexture;
+using gfx::StreamVertex;
+using gfx::UiVertex;
+
+struct Offscreen {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+};
+
+enum class ShadeMode : int { Tinted = 0, Dye = 1, Unlit = 2, SoftDisc = 3 };
+
+ShadeMode ModeOf(const Material* material) {
+    if (material == nullptr) return ShadeMode::Tinted;
+    if (material->shader == "Dye" || material->shader == "Garment") return ShadeMode::Dye;
+    if (material->shader == "Unlit") return ShadeMode::Unlit;
+    return ShadeMode::Tinted;
+}
+
+Vec4 V4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+// Something blended, drawn after the opaque meshes, farther first.
+struct BlendItem {
+    float distance = 0.0f;
+    int order = 0;  // sprites: sorting order; others 0
+    int kind = 0;   // 0 mesh, 1 sprite, 2 line, 3 trail, 4 particles
+    const void* component = nullptr;
+};
+
+// Saves the bound framebuffer and viewport and puts them back on scope exit.
+struct FramebufferScope {
+    GLint fbo = 0;
+    GLint viewport[4] = {0, 0, 0, 0};
+    FramebufferScope() {
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+    }
+    ~FramebufferScope() {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(fbo));
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    }
+};
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    RendererSettings settings;
+    bool ok = false;
+    FontInfo fontInfo;
+    gfx::FontAtlas font;
+    gfx::Program sky, ui;
+    // Mesh program variants by feature key (see MeshKey), each with the camera pass it last had
+    // its per-pass uniforms for.
+    struct Variant {
+        gfx::Program program;
+        uint64_t pass = 0;
+        bool built = false;
+    };
+    std::unordered_map<uint32_t, std::unique_ptr<Variant>> variants;
+    uint64_t pass = 0;
+    gfx::Program* current = nullptr;
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    std::unordered_map<const Texture*, GpuTexture> textures;
+    std::map<std::pair<int, int>, Offscreen> offscreens;
+    GLuint streamVao = 0, streamVbo = 0, streamEbo = 0;
+    GLuint uiVao = 0, uiVbo = 0;
+    GLuint skyVao = 0;
+    GLuint white = 0;
+    uint64_t frame = 0;
+    Mesh scratch;  // a skinned mesh's pose
+    std::vector<StreamVertex> streamVertices;
+    std::vector<uint32_t> streamIndices;
+    std::vector<UiVertex> uiVertices;
+    std::vector<BlendItem> blended, opaque;
+
+    // Current camera.
+    Mat4 viewProjection{1.0f};
+    Vec3 eye{0.0f};
+    Vec3 cameraRight{1, 0, 0}, cameraUp{0, 1, 0}, cameraForward{0, 0, 1};
+
+    bool Init();
+    void Release();
+
+    GLuint TextureId(const std::shared_ptr<Texture>& texture, bool repeat);
+    GpuMesh* MeshBuffers(const std::shared_ptr<Mesh>& mesh);
+    void UploadMesh(GpuMesh& gpu, const Mesh& mesh);
+    Offscreen& Target(int width, int height);
+    void Sweep();
+
+    void DrawCamera(Camera& camera, const Viewport& viewport);
+    void Clear(const Camera& camera);
+    void DrawMeshRenderer(const Renderer& renderer, const SceneObject& object);
+    void DrawStream(const Mat4& model, const Material* material, ShadeMode mode, const Color& tint, GLuint texture,
+                    bool lit);
+    gfx::Program* MeshProgram(uint32_t key);
+    // Picks the variant for the material and sets everything of the draw but its vertices.
+    gfx::Program* Prepare(const Mat4& model, const Material* material, ShadeMode mode, const SceneObject* object,
+                          const Mesh* mesh, const Color& tint, bool lit, GLuint texture);
+    void DrawSprite(const SpriteRenderer& sprite);
+    void DrawRibbon(const std::vector<Vec3>& points, float startWidth, float endWidth, const Color& startColor,
+                    const Color& endColor, bool loop, const MaterialSlots& slots);
+    void DrawParticles(const ParticleSystem& system);
+
+    void DrawCanvases(Scene& scene, const Viewport& viewport);
+    void DrawUiObject(const SceneObject& object, const UiFrame& frame);
+    void DrawImage(const Image& image, const UiFrame& frame, const Color& tint);
+    void DrawText(const Text& text, const UiFrame& frame);
+    void FlushUi(GLuint texture, int mode, const Color& outlineColor, float outline);
+    void DrawDisc(Vec2 centre, float inner, float outer, const Color& color);
+    void DrawJoysticks(Scene& scene);
+};
+
+bool GlRenderer::Impl::Init() {
+    if (MeshProgram(0) == nullptr || !sky.Build("sky", gfx::shaders::kSkyVertex, gfx::shaders::kSkyFragment) ||
+        !ui.Build("ui", gfx::shaders::kUiVertex, gfx::shaders::kUiFragment))
+        return false;
+    glGenVertexArrays(1, &streamVao);
+    glGenBuffers(1, &streamVbo);
+    glGenBuffers(1, &streamEbo);
+    glBindVertexArray(streamVao);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamEbo);
+    const GLsizei stride = sizeof(StreamVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(StreamVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(StreamVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(StreamVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(StreamVertex, color)));
+
+    glGenVertexArrays(1, &uiVao);
+    glGenBuffers(1, &uiVbo);
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    const GLsizei uiStride = sizeof(UiVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glGenVertexArrays(1, &skyVao);
+    glBindVertexArray(0);
+
+    const uint8_t px[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white);
+    glBindTexture(GL_TEXTURE_2D, white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    ui.Use();
+    glUniform1i(ui.Uniform("uTexture"), 0);
+    glUseProgram(0);
+    return true;
+}
+
+void GlRenderer::Impl::Release() {
+    for (auto& [_, m] : meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+    }
+    meshes.clear();
+    for (auto& [_, t] : textures) glDeleteTextures(1, &t.id);
+    textures.clear();
+    for (auto& [_, o] : offscreens) {
+        glDeleteFramebuffers(1, &o.fbo);
+        glDeleteRenderbuffers(1, &o.color);
+        glDeleteRenderbuffers(1, &o.depth);
+    }
+    offscreens.clear();
+    if (streamVao) glDeleteVertexArrays(1, &streamVao);
+    if (streamVbo) glDeleteBuffers(1, &streamVbo);
+    if (streamEbo) glDeleteBuffers(1, &streamEbo);
+    if (uiVao) glDeleteVertexArrays(1, &uiVao);
+    if (uiVbo) glDeleteBuffers(1, &uiVbo);
+    if (skyVao) glDeleteVertexArrays(1, &skyVao);
+    if (white) glDeleteTextures(1, &white);
+}
+
+GLuint GlRenderer::Impl::TextureId(const std::shared_ptr<Texture>& texture, bool repeat) {
+    if (!texture || texture->width() <= 0 || texture->height() <= 0) return white;
+    GpuTexture& gpu = textures[texture.get()];
+    const bool stale = gpu.source.expired() || gpu.source.lock().get() != texture.get();
+    if (gpu.id == 0) glGenTextures(1, &gpu.id);
+    glBindTexture(GL_TEXTURE_2D, gpu.id);
+    if (stale || gpu.version != texture->version()) {
+        gpu.source = texture;
+        gpu.version = texture->version();
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     texture->data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    gpu.lastUsed = frame;
+    return gpu.id;
+}
+
+void GlRenderer::Impl::UploadMesh(GpuMesh& gpu, const Mesh& m) {
+    const size_t n = m.vertices.size();
+    streamVertices.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        StreamVertex& v = streamVertices[i];
+        v.position = m.vertices[i];
+        v.normal = m.normals.size() == n ? m.normals[i] : Vec3(0, 0, -1);
+        v.uv = m.uvs.size() == n ? m.uvs[i] : Vec2(0.0f);
+        v.color = m.colors.size() == n ? V4(m.colors[i]) : Vec4(1.0f);
+    }
+    // Triangles that name a vertex the mesh does not have are dropped, not drawn.
+    streamIndices.clear();
+    for (size_t t = 0; t + 2 < m.triangles.size(); t += 3)
+        if (m.triangles[t] < n && m.triangles[t + 1] < n && m.triangles[t + 2] < n)
+            streamIndices.insert(streamIndices.end(), {m.triangles[t], m.triangles[t + 1], m.triangles[t + 2]});
+    if (gpu.vao == 0) {
+        glGenVertexArrays(1, &gpu.vao);
+        glGenBuffers(1, &gpu.vbo);
+        glGenBuffers(1, &gpu.ebo);
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
+        const GLsizei stride = sizeof(StreamVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(StreamVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(StreamVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(StreamVertex, uv)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(StreamVertex, color)));
+    } else {
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(StreamVertex)), streamVertices.data(), GL_DYNAMIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamIndices.size() * sizeof(uint32_t)),
+                 streamIndices.data(), GL_DYNAMIC_DRAW);
+    gpu.indexCount = static_cast<GLsizei>(streamIndices.size());
+    gpu.hasColors = m.colors.size() == n;
+}
+
+GpuMesh* GlRenderer::Impl::MeshBuffers(const std::shared_ptr<Mesh>& m) {
+    if (!m || m->vertices.empty() || m->triangles.empty()) return nullptr;
+    GpuMesh& gpu = meshes[m.get()];
+    const bool stale = gpu.source.expired() || gpu.source.lock().get() != m.get();
+    if (stale || gpu.version != m->version()) {
+        gpu.source = m;
+        gpu.version = m->version();
+        UploadMesh(gpu, *m);
+    }
+    gpu.lastUsed = frame;
+    return &gpu;
+}
+
+Offscreen& GlRenderer::Impl::Target(int width, int height) {
+    Offscreen& o = offscreens[{width, height}];
+    if (o.fbo == 0) {
+        o.width = width;
+        o.height = height;
+        glGenFramebuffers(1, &o.fbo);
+        glGenRenderbuffers(1, &o.color);
+        glGenRenderbuffers(1, &o.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, o.color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, o.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, o.fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, o.color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, o.depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            LogError("gfx", "an offscreen target of " + std::to_string(width) + "x" + std::to_string(height) +
+                                " is not complete; it reads back black");
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, o.fbo);
+    return o;
+}
+
+void GlRenderer::Impl::Sweep() {
+    // Drop the GPU side of meshes and textures that are gone or were not drawn for a while.
+    if (frame % 120 != 0) return;
+    for (auto it = meshes.begin(); it != meshes.end();) {
+        if (it->second.source.expired() || frame - it->second.lastUsed > 600) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ebo);
+            it = meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (it->second.source.expired() || frame - it->second.lastUsed > 600) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    while (offscreens.size() > 4) {
+        auto& o = offscreens.begin()->second;
+        glDeleteFramebuffers(1, &o.fbo);
+        glDeleteRenderbuffers(1, &o.color);
+        glDeleteRenderbuffers(1, &o.depth);
+        offscreens.erase(offscreens.begin());
+    }
+}
+
+// ---- Cameras ---------------------------------------------------------------------------------
+
+void GlRenderer::Impl::Clear(const Camera& camera) {
+    glDepthMask(GL_TRUE);
+    glClearDepth(1.0);
+    switch (camera.clearFlags) {
+        case CameraClearFlags::Skybox: {
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_BLEND);
+            sky.Use();
+            glUniformMatrix4fv(sky.Uniform("uInverseViewProjection"), 1, GL_FALSE, &glm::inverse(viewProjection)[0][0]);
+            glUniform4f(sky.Uniform("uHorizon"), 0.93f, 0.89f, 0.84f, 1.0f);
+            glUniform4f(sky.Uniform("uZenith"), 0.52f, 0.70f, 0.92f, 1.0f);
+            glUniform4f(sky.Uniform("uGround"), 0.55f, 0.5f, 0.46f, 1.0f);
+            glBindVertexArray(skyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            break;
+        }
+        case CameraClearFlags::SolidColor: {
+            const Color& c = camera.backgroundColor;
+            glClearColor(c.r, c.g, c.b, c.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClearFlags::Nothing: break;
+    }
+}
+
+// Key bits: 0-1 mode, 2 main texture, 3-5 paint layers, 6 guide map, 7 lit, 8 fold.
+gfx::Program* GlRenderer::Impl::MeshProgram(uint32_t key) {
+    auto& slot = variants[key];
+    if (!slot) {
+        slot = std::make_unique<Variant>();
+        std::string defines = "#version 330 core\n#define MODE " + std::to_string(key & 3u) + "\n#define LAYERS " +
+                              std::to_string((key >> 3) & 7u) + "\n";
+        if (key & (1u << 2)) defines += "#define MAIN_TEX\n";
+        if (key & (1u << 6)) defines += "#define GUIDE\n";
+        if (key & (1u << 7)) defines += "#define LIT\n";
+        if (key & (1u << 8)) defines += "#define FOLD\n";
+        const std::string vs = defines + gfx::shaders::kMeshVertex, fs = defines + gfx::shaders::kMeshFragment;
+        slot->built = slot->program.Build("mesh", vs.c_str(), fs.c_str());
+        if (slot->built) {
+            slot->program.Use();
+            glUniform1i(slot->program.Uniform("uMainTex"), 0);
+            glUniform1i(slot->program.Uniform("uLayer0"), 1);
+            glUniform1i(slot->program.Uniform("uLayer1"), 2);
+            glUniform1i(slot->program.Uniform("uLayer2"), 3);
+            glUniform1i(slot->program.Uniform("uLayer3"), 4);
+            glUniform1i(slot->program.Uniform("uGuide"), 5);
+            current = &slot->program;
+        }
+    }
+    if (!slot->built) return nullptr;
+    gfx::Program& program = slot->program;
+    if (current != &program) {
+        program.Use();
+        current = &program;
+    }
+    if (slot->pass != pass) {
+        // What every draw of this camera shares.
+        slot->pass = pass;
+        glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
+        const Vec3 light =
+            glm::length(settings.lightDirection) > 0.0f ? glm::normalize(settings.lightDirection) : Vec3(0, -1, 0);
+        glUniform3f(program.Uniform("uLightDirection"), light.x, light.y, light.z);
+        glUniform3f(program.Uniform("uLightColor"), settings.lightColor.r, settings.lightColor.g, settings.lightColor.b);
+        glUniform3f(program.Uniform("uAmbient"), settings.ambientColor.r, settings.ambientColor.g, settings.ambientColor.b);
+        glUniform3f(program.Uniform("uEye"), eye.x, eye.y, eye.z);
+    }
+    return &program;
+}
+
+gfx::Program* GlRenderer::Impl::Prepare(const Mat4& model, const Material* material, ShadeMode mode,
+                                        const SceneObject* object, const Mesh* m, const Color& tint, bool lit,
+                                        GLuint texture) {
+    // Paint layers: the textures the paintable on the object names, else any "_PaintLayer" texture.
+    std::shared_ptr<Texture> layers[4];
+    int layerCount = 0;
+    if (material) {
+        const PaintableMesh* paintable = object ? object->GetComponent<PaintableMesh>() : nullptr;
+        if (paintable) {
+            for (size_t i = 0; i < paintable->layerCount() && layerCount < 4; ++i) {
+                const PaintLayer* layer = paintable->layer(static_cast<int>(i));
+                auto t = layer ? material->GetTexture(layer->name) : nullptr;
+                if (!t && layer) t = layer->texture();
+                if (t) layers[layerCount++] = t;
+            }
+        } else if (!material->textures().empty()) {
+            for (const auto& [name, t] : material->textures())
+                if (t && name.rfind("_PaintLayer", 0) == 0 && layerCount < 4) layers[layerCount++] = t;
+        }
+    }
+    const auto guide = material && !material->textures().empty() ? material->GetTexture("_GuideMap") : nullptr;
+    const bool hasMain = texture != 0 || (material && material->mainTexture);
+    const float hFold = material ? material->GetFloat("_hFoldVal") : 0.0f;
+    const float vFold = material ? material->GetFloat("_vFoldVal") : 0.0f;
+    const bool fold = (std::isfinite(hFold) && hFold > 0.0f) || (std::isfinite(vFold) && vFold > 0.0f);
+    const bool shaded = lit && mode != ShadeMode::Unlit && mode != ShadeMode::SoftDisc;
+    const uint32_t key = static_cast<uint32_t>(mode) | (hasMain ? 1u << 2 : 0u) | static_cast<uint32_t>(layerCount) << 3 |
+                         (guide ? 1u << 6 : 0u) | (shaded ? 1u << 7 : 0u) | (fold ? 1u << 8 : 0u);
+    gfx::Program* program = MeshProgram(key);
+    if (program == nullptr) return nullptr;
+
+    glUniformMatrix4fv(program->Uniform("uModel"), 1, GL_FALSE, &model[0][0]);
+    if (shaded) {
+        const glm::mat3 normalMatrix(glm::inverseTranspose(model));
+        glUniformMatrix3fv(program->Uniform("uNormalMatrix"), 1, GL_FALSE, &normalMatrix[0][0]);
+    }
+    const Color base = material ? material->color : Color::White();
+    glUniform4f(program->Uniform("uBaseColor"), base.r * tint.r, base.g * tint.g, base.b * tint.b, base.a * tint.a);
+    if (shaded) glUniform1f(program->Uniform("uSmoothness"), material ? material->smoothness : 0.3f);
+    if (hasMain) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : TextureId(material->mainTexture, true));
+        const Vec2 offset = material && texture == 0 ? material->mainTextureOffset : Vec2(0.0f);
+        glUniform2f(program->Uniform("uMainOffset"), offset.x, offset.y);
+    }
+    for (int i = 0; i < layerCount; ++i) {
+        glActiveTexture(GL_TEXTURE1 + i);
+        glBindTexture(GL_TEXTURE_2D, TextureId(layers[i], false));
+    }
+    if (guide) {
+        glActiveTexture(GL_TEXTURE5);
+        glBindTexture(GL_TEXTURE_2D, TextureId(guide, false));
+    }
+    glActiveTexture(GL_TEXTURE0);
+    if (fold) {
+        glUniform2f(program->Uniform("uFold"), std::isfinite(hFold) ? hFold : 0.0f, std::isfinite(vFold) ? vFold : 0.0f);
+        const Vec3 centre = m ? m->bounds().center : Vec3(0.0f);
+        glUniform3f(program->Uniform("uFoldCentre"), centre.x, centre.y, centre.z);
+    }
+    return program;
+}
+
+void GlRenderer::Impl::DrawMeshRenderer(const Renderer& renderer, const SceneObject& object) {
+    const Material* material = renderer.sharedMaterials.empty() ? nullptr : renderer.sharedMaterials[0].get();
+    const ShadeMode mode = ModeOf(material);
+    Mat4 model = object.transform().LocalToWorld();
+    std::shared_ptr<Mesh> shown;
+    bool streamed = false;
+    if (dynamic_cast<const MeshRenderer*>(&renderer) != nullptr) {
+        if (const auto* filter = object.GetComponent<MeshFilter>()) shown = filter->sharedMesh;
+    } else if (const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(&renderer)) {
+        shown = skinned->sharedMesh;
+        if (shown && !skinned->bones.empty()) {
+            skinned->BakeMesh(scratch);
+            streamed = true;
+        }
+    }
+    if (!shown) return;
+    if (Prepare(model, material, mode, &object, shown.get(), Color::White(), true, 0) == nullptr) return;
+    const Vec4 noColor = mode == ShadeMode::Dye ? Vec4(1, 1, 1, 0) : Vec4(1.0f);
+    if (streamed) {
+        GpuMesh temp;
+        temp.vao = streamVao;
+        temp.vbo = streamVbo;
+        temp.ebo = streamEbo;
+        UploadMesh(temp, scratch);
+        if (!temp.hasColors) {
+            glDisableVertexAttribArray(3);
+            glVertexAttrib4f(3, noColor.x, noColor.y, noColor.z, noColor.w);
+        }
+        glDrawElements(GL_TRIANGLES, temp.indexCount, GL_UNSIGNED_INT, nullptr);
+        glEnableVertexAttribArray(3);
+        return;
+    }
+    GpuMesh* gpu = MeshBuffers(shown);
+    if (gpu == nullptr) return;
+    glBindVertexArray(gpu->vao);
+    if (!gpu->hasColors) {
+        glDisableVertexAttribArray(3);
+        glVertexAttrib4f(3, noColor.x, noColor.y, noColor.z, noColor.w);
+    }
+    glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    if (!gpu->hasColors) glEnableVertexAttribArray(3);
+}
+
+void GlRenderer::Impl::DrawStream(const Mat4& model, const Material* material, ShadeMode mode, const Color& tint,
+                                  GLuint texture, bool lit) {
+    if (streamIndices.empty()) return;
+    if (Prepare(model, material, mode, nullptr, nullptr, tint, lit, texture) == nullptr) return;
+    glBindVertexArray(streamVao);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamVertices.size() * sizeof(StreamVertex)),
+                 streamVertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamIndices.size() * sizeof(uint32_t)),
+                 streamIndices.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(streamIndices.size()), GL_UNSIGNED_INT, nullptr);
+}
+
+void GlRenderer::Impl::DrawSprite(const SpriteRenderer& renderer) {
+    const Sprite& sprite = *renderer.sprite;
+    streamVertices.clear();
+    streamIndices.clear();
+    const auto& verts = sprite.vertices();
+    const auto& uvs = sprite.uv();
+    for (size_t i = 0; i < verts.size(); ++i) {
+        Vec2 p = verts[i];
+        if (renderer.flipX) p.x = -p.x;
+        if (renderer.flipY) p.y = -p.y;
+        streamVertices.push_back({Vec3(p, 0.0f), Vec3(0, 0, -1), i < uvs.size() ? uvs[i] : Vec2(0.0f), Vec4(1.0f)});
+    }
+    for (uint16_t t : sprite.triangles())
+        if (t < verts.size()) streamIndices.push_back(t);
+    const Material* material = renderer.sharedMaterials.empty() ? nullptr : renderer.sharedMaterials[0].get();
+    Material plain("Unlit");
+    if (material) plain.color = material->color;
+    const GLuint texture = sprite.texture() ? TextureId(sprite.texture(), false) : white;
+    DrawStream(renderer.gameObject().transform().LocalToWorld(), &plain, ShadeMode::Unlit, renderer.color, texture, false);
+}
+
+void GlRenderer::Impl::DrawRibbon(const std::vector<Vec3>& points, float startWidth, float endWidth,
+                                  const Color& startColor, const Color& endColor, bool loop, const MaterialSlots& slots) {
+    streamVertices.clear();
+    streamIndices.clear();
+    const size_t n = points.size();
+    if (n < 2) return;
+    const size_t count = loop ? n + 1 : n;
+    for (size_t i = 0; i < count; ++i) {
+        const Vec3& p = points[i % n];
+        const Vec3& prev = points[i == 0 ? (loop ? n - 1 : 0) : (i - 1) % n];
+        const Vec3& next = points[i + 1 < count ? (i + 1) % n : (loop ? 1 % n : n - 1)];
+        Vec3 along = next - prev;
+        if (glm::dot(along, along) < 1e-12f) along = cameraRight;
+        Vec3 side = glm::cross(glm::normalize(along), eye - p);
+        if (glm::dot(side, side) < 1e-12f) side = cameraUp;
+        side = glm::normalize(side);
+        const float t = static_cast<float>(i) / static_cast<float>(count - 1);
+        const float w = (startWidth + (endWidth - startWidth) * t) * 0.5f;
+        const Color c = Lerp(startColor, endColor, t);
+        streamVertices.push_back({p - side * w, -cameraForward, {t, 0.0f}, V4(c)});
+        streamVertices.push_back({p + side * w, -cameraForward, {t, 1.0f}, V4(c)});
+        if (i > 0) {
+            const auto b = static_cast<uint32_t>(2 * (i - 1));
+            streamIndices.insert(streamIndices.end(), {b, b + 1, b + 2, b + 1, b + 3, b + 2});
+        }
+    }
+    const Material* material = slots.sharedMaterials.empty() ? nullptr : slots.sharedMaterials[0].get();
+    DrawStream(Mat4(1.0f), material, ShadeMode::Unlit, Color::White(), 0, false);
+}
+
+void GlRenderer::Impl::DrawParticles(const ParticleSystem& system) {
+    streamVertices.clear();
+    streamIndices.clear();
+    for (const Particle& p : system.particles()) {
+        const Vec3 c = system.WorldPosition(p);
+        const float h = p.size * 0.5f;
+        if (!(h > 0.0f) || !std::isfinite(c.x + c.y + c.z)) continue;
+        const Vec3 r = cameraRight * h, u = cameraUp * h;
+        const auto b = static_cast<uint32_t>(streamVertices.size());
+        const Vec4 col = V4(p.color);
+        streamVertices.push_back({c - r - u, -cameraForward, {0, 0}, col});
+        streamVertices.push_back({c + r - u, -cameraForward, {1, 0}, col});
+        streamVertices.push_back({c + r + u, -cameraForward, {1, 1}, col});
+        streamVertices.push_back({c - r + u, -cameraForward, {0, 1}, col});
+        streamIndices.insert(streamIndices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    }
+    const Material* material = system.sharedMaterials.empty() ? nullptr : system.sharedMaterials[0].get();
+    const bool textured = material && material->mainTexture;
+    DrawStream(Mat4(1.0f), material, textured ? ShadeMode::Unlit : ShadeMode::SoftDisc, Color::White(), 0, false);
+}
+
+void GlRenderer::Impl::DrawCamera(Camera& camera, const Viewport& viewport) {
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    const Transform& ct = camera.transform();
+    viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    eye = ct.position();
+    cameraRight = ct.right();
+    cameraUp = ct.up();
+    cameraForward = ct.forward();
+    Clear(camera);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    ++pass;
+    current = nullptr;
+
+    blended.clear();
+    opaque.clear();
+    Scene* scene = camera.scene();
+    if (scene == nullptr) return;
+    const uint32_t mask = camera.cullingMask;
+    auto distanceTo = [&](const SceneObject& o) { return glm::length(o.transform().position() - eye); };
+    scene->ForEachObject([&](SceneObject& object) {
+        if (!object.activeInHierarchy()) return;
+        const int layer = object.layer();
+        if (layer >= 0 && layer < 32 && (mask & (1u << layer)) == 0) return;
+        for (const auto& component : object.components()) {
+            if (component->IsDestroyed()) continue;
+            Component* c = component.get();
+            if (auto* r = dynamic_cast<Renderer*>(c)) {
+                if (!r->enabled) continue;
+                if (auto* s = dynamic_cast<SpriteRenderer*>(r)) {
+                    if (s->sprite) blended.push_back({distanceTo(object), s->sortingOrder, 1, s});
+                } else if (auto* l = dynamic_cast<LineRenderer*>(r)) {
+                    if (l->positionCount() >= 2) blended.push_back({distanceTo(object), 0, 2, l});
+                } else {
+                    const Material* m = r->sharedMaterials.empty() ? nullptr : r->sharedMaterials[0].get();
+                    if (m && m->color.a < 0.999f)
+                        blended.push_back({distanceTo(object), 0, 0, r});
+                    else
+                        opaque.push_back({distanceTo(object), 0, 0, r});
+                }
+            } else if (auto* trail = dynamic_cast<TrailRenderer*>(c)) {
+                if (trail->isActiveAndEnabled() && !trail->points().empty()) blended.push_back({distanceTo(object), 0, 3, trail});
+            } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
+                if (ps->isActiveAndEnabled() && ps->particleCount() > 0) blended.push_back({distanceTo(object), 0, 4, ps});
+            }
+        }
+    });
+
+    // Opaque meshes nearest first, so the depth test spares the shading of what they hide.
+    std::stable_sort(opaque.begin(), opaque.end(), [](const BlendItem& a, const BlendItem& b) { return a.distance < b.distance; });
+    for (const BlendItem& item : opaque) {
+        auto* r = static_cast<const Renderer*>(item.component);
+        DrawMeshRenderer(*r, r->gameObject());
+    }
+
+    // Blended geometry: sprites by their sorting order, then everything farther first.
+    std::stable_sort(blended.begin(), blended.end(), [](const BlendItem& a, const BlendItem& b) {
+        if ((a.kind == 1) != (b.kind == 1)) return a.kind != 1;
+        if (a.kind == 1 && a.order != b.order) return a.order < b.order;
+        return a.distance > b.distance;
+    });
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const BlendItem& item : blended) {
+        switch (item.kind) {
+            case 0: {
+                auto* r = static_cast<const Renderer*>(item.component);
+                DrawMeshRenderer(*r, r->gameObject());
+                break;
+            }
+            case 1: DrawSprite(*static_cast<const SpriteRenderer*>(item.component)); break;
+            case 2: {
+                auto* l = static_cast<const LineRenderer*>(item.component);
+                DrawRibbon(l->WorldPositions(), l->startWidth, l->endWidth, l->startColor, l->endColor, l->loop, *l);
+                break;
+            }
+            case 3: {
+                auto* t = static_cast<const TrailRenderer*>(item.component);
+                // Oldest point first, through the newest, to where the object is now.
+                std::vector<Vec3> points;
+                points.reserve(t->points().size() + 1);
+                for (const auto& p : t->points()) points.push_back(p.position);
+                points.push_back(t->transform().position());
+                std::reverse(points.begin(), points.end());  // the head first: startWidth at the head
+                DrawRibbon(points, t->startWidth, t->endWidth, t->startColor, t->endColor, false, *t);
+                break;
+            }
+            case 4: DrawParticles(*static_cast<const ParticleSystem*>(item.component)); break;
+            default: break;
+        }
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+// ---- Interface -------------------------------------------------------------------------------
+
+void GlRenderer::Impl::FlushUi(GLuint texture, int mode, const Color& outlineColor, float outline) {
+    if (uiVertices.empty()) return;
+    glUniform1i(ui.Uniform("uMode"), mode);
+    glUniform4f(ui.Uniform("uOutlineColor"), outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a);
+    glUniform1f(ui.Uniform("uOutline"), outline);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertex)), uiVertices.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVertices.size()));
+    uiVertices.clear();
+}
+
+void GlRenderer::Impl::DrawImage(const Image& image, const UiFrame& frame, const Color& tint) {
+    const std::vector<Vec2> fan = image.FilledFan();
+    if (fan.size() < 3) return;
+    const Vec2 lo = frame.localMin(), size = frame.size;
+    Vec2 uvLo(0.0f), uvSize(1.0f);
+    GLuint texture = white;
+    if (image.sprite && image.sprite->texture()) {
+        const auto& t = image.sprite->texture();
+        const PixelRect& r = image.sprite->rect();
+        uvLo = {r.x / static_cast<float>(t->width()), r.y / static_cast<float>(t->height())};
+        uvSize = {r.width / static_cast<float>(t->width()), r.height / static_cast<float>(t->height())};
+        texture = TextureId(t, false);
+    }
+    const Color c{image.color.r * tint.r, image.color.g * tint.g, image.color.b * tint.b, image.color.a * tint.a};
+    if (c.a <= 0.0f) return;
+    auto vertex = [&](Vec2 f) {
+        const Vec4 p = frame.toScreen * Vec4(lo + f * size, 0.0f, 1.0f);
+        return UiVertex{{p.x, p.y}, uvLo + f * uvSize, V4(c)};
+    };
+    for (size_t i = 1; i + 1 < fan.size(); ++i) {
+        uiVertices.push_back(vertex(fan[0]));
+        uiVertices.push_back(vertex(fan[i]));
+        uiVertices.push_back(vertex(fan[i + 1]));
+    }
+    FlushUi(texture, 0, Color::Clear(), 0.0f);
+}
+
+void GlRenderer::Impl::DrawText(const Text& text, const UiFrame& frame) {
+    if (!font.loaded() || text.text.empty() || !(text.fontSize > 0.0f)) return;
+    const auto quads = gfx::LayoutText(font, text, frame.localMin(), frame.localMax());
+    if (quads.empty()) return;
+    auto at = [&](Vec2 p) {
+        const Vec4 s = frame.toScreen * Vec4(p, 0.0f, 1.0f);
+        return Vec2(s.x, s.y);
+    };
+    for (const auto& q : quads) {
+        const Vec4 col = V4(q.color);
+        const UiVertex a{at(q.lo), q.uvLo, col}, b{at({q.hi.x, q.lo.y}), {q.uvHi.x, q.uvLo.y}, col},
+            c{at(q.hi), q.uvHi, col}, d{at({q.lo.x, q.hi.y}), {q.uvLo.x, q.uvHi.y}, col};
+        uiVertices.insert(uiVertices.end(), {a, b, c, a, c, d});
+    }
+    float outline = 0.0f;
+    if (text.outlineDistance > 0.0f && std::isfinite(text.outlineDistance))
+        outline = std::min(0.45f, text.outlineDistance / text.fontSize * font.distancePerEm());
+    FlushUi(font.texture(), 1, text.outlineColor, outline);
+}
+
+void GlRenderer::Impl::DrawUiObject(const SceneObject& object, const UiFrame& frame) {
+    if (!object.activeInHierarchy()) return;
+    Color tint = Color::White();
+    if (const Button* button = FindWidget<Button>(object)) tint = button->CurrentTint();
+    if (const Image* image = FindWidget<Image>(object); image && image->enabled) DrawImage(*image, frame, tint);
+    if (const Text* text = FindWidget<Text>(object); text && text->enabled) DrawText(*text, frame);
+    for (const auto& child : object.children()) {
+        if (!child->activeSelf()) continue;
+        DrawUiObject(*child, UiLayout::ChildFrame(frame, *child));
+    }
+}
+
+// A disc (inner 0) or a ring around `centre`, in screen pixels.
+void GlRenderer::Impl::DrawDisc(Vec2 centre, float inner, float outer, const Color& color) {
+    constexpr int kSegments = 48;
+    const Vec4 c = V4(color);
+    for (int i = 0; i < kSegments; ++i) {
+        const float a0 = 6.2831853f * static_cast<float>(i) / kSegments, a1 = 6.2831853f * static_cast<float>(i + 1) / kSegments;
+        const Vec2 d0(std::cos(a0), std::sin(a0)), d1(std::cos(a1), std::sin(a1));
+        const UiVertex o0{centre + d0 * outer, {0, 0}, c}, o1{centre + d1 * outer, {0, 0}, c};
+        const UiVertex i0{centre + d0 * inner, {0, 0}, c}, i1{centre + d1 * inner, {0, 0}, c};
+        uiVertices.insert(uiVertices.end(), {i0, o0, o1, i0, o1, i1});
+    }
+    FlushUi(white, 0, Color::Clear(), 0.0f);
+}
+
+// The floating joystick, over everything while the finger holds it: a ring of its reach and the
+// handle under the finger.
+void GlRenderer::Impl::DrawJoysticks(Scene& scene) {
+    scene.ForEachObject([&](SceneObject& object) {
+        if (!object.activeInHierarchy()) return;
+        const Joystick* stick = object.GetComponent<Joystick>();
+        if (stick == nullptr || !stick->isActiveAndEnabled() || !stick->isHeld()) return;
+        const float r = std::max(stick->radius, 1.0f);
+        DrawDisc(stick->centrePosition(), r * 0.92f, r, Color{1.0f, 1.0f, 1.0f, 0.55f});
+        DrawDisc(stick->centrePosition(), 0.0f, r * 0.92f, Color{0.0f, 0.0f, 0.0f, 0.18f});
+        DrawDisc(stick->handlePosition(), 0.0f, r * 0.4f, Color{1.0f, 1.0f, 1.0f, 0.8f});
+    });
+}
+
+void GlRenderer::Impl::DrawCanvases(Scene& scene, const Viewport& viewport) {
+    const Screen& screen = scene.engine().screen();
+    if (screen.width <= 0 || screen.height <= 0) return;
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    ui.Use();
+    glUniform2f(ui.Uniform("uScreen"), static_cast<float>(screen.width), static_cast<float>(screen.height));
+    glBindVertexArray(uiVao);
+    for (Canvas* canvas : ShowingCanvases(scene)) {
+        if (canvas == nullptr || canvas->IsDestroyed()) continue;
+        DrawUiObject(canvas->gameObject(), UiLayout::CanvasFrame(*canvas, screen));
+    }
+    DrawJoysticks(scene);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+// ---- GlRenderer ------------------------------------------------------------------------------
+
+GlRenderer::GlRenderer(RendererSettings settings) : impl_(std::make_unique<Impl>()) {
+    impl_->settings = std::move(settings);
+    impl_->ok = impl_->Init();
+    if (!impl_->ok) LogError("gfx", "the renderer could not build its shaders; nothing is drawn");
+    const auto regular = FindFontFile(impl_->settings.fontFile);
+    if (regular.empty()) {
+        LogWarning("gfx", impl_->settings.fontFile.empty()
+                              ? "DejaVu Sans is not in the usual font folders (install fonts-dejavu-core or set DYESHOP_FONT); texts are not drawn"
+                              : "font file '" + impl_->settings.fontFile.string() + "' does not exist; texts are not drawn");
+        return;
+    }
+    std::filesystem::path bold = regular;
+    bold.replace_filename(regular.stem().string() + "-Bold" + regular.extension().string());
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(bold, ec)) bold.clear();
+    impl_->fontInfo.regular = regular;
+    impl_->fontInfo.bold = bold;
+    impl_->fontInfo.loaded = impl_->ok && impl_->font.Load(regular, bold);
+}
+
+GlRenderer::~GlRenderer() {
+    if (hookInstalled_) Camera::SetRenderHook(nullptr);
+    impl_->Release();
+}
+
+bool GlRenderer::ok() const { return impl_->ok; }
+const FontInfo& GlRenderer::font() const { return impl_->fontInfo; }
+
+void GlRenderer::DrawScene(Scene& scene, const Viewport& viewport) {
+    if (!impl_->ok) return;
+    ++impl_->frame;
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    // Clears stay inside the picture (a window's bars around it are the window's).
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+    auto cameras = Camera::AllCameras(scene);
+    bool drewCamera = false;
+    for (Camera* camera : cameras) {
+        if (camera->targetTexture) continue;
+        impl_->DrawCamera(*camera, viewport);
+        drewCamera = true;
+    }
+    if (!drewCamera) {
+        // No camera sees the screen: what shows is black, as on a phone.
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    impl_->DrawCanvases(scene, viewport);
+    glDisable(GL_SCISSOR_TEST);
+    impl_->Sweep();
+}
+
+void GlRenderer::Finish() const { glFinish(); }
+
+std::shared_ptr<Texture> GlRenderer::ReadPixels(const Viewport& viewport) {
+    auto out = std::make_shared<Texture>(std::max(viewport.width, 1), std::max(viewport.height, 1));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(viewport.x, viewport.y, out->width(), out->height(), GL_RGBA, GL_UNSIGNED_BYTE, out->data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    out->MarkChanged();
+    return out;
+}
+
+std::shared_ptr<Texture> GlRenderer::CaptureScene(Scene& scene) {
+    const Screen& screen = scene.engine().screen();
+    return CaptureScene(scene, screen.width, screen.height);
+}
+
+void GlRenderer::DrawOffscreen(Scene& scene, int width, int height) {
+    const int w = std::max(width, 1), h = std::max(height, 1);
+    FramebufferScope keep;
+    impl_->Target(w, h);
+    DrawScene(scene, Viewport{0, 0, w, h});
+}
+
+std::shared_ptr<Texture> GlRenderer::CaptureScene(Scene& scene, int width, int height) {
+    const int w = std::max(width, 1), h = std::max(height, 1);
+    FramebufferScope keep;
+    impl_->Target(w, h);
+    const Viewport vp{0, 0, w, h};
+    DrawScene(scene, vp);
+    auto picture = ReadPixels(vp);
+    // The screen has no transparency.
+    Rgba8* p = picture->data();
+    for (size_t i = 0, n = static_cast<size_t>(w) * h; i < n; ++i) p[i].a = 255;
+    return picture;
+}
+
+std::shared_ptr<Texture> GlRenderer::CaptureCamera(Camera& camera, int width, int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    FramebufferScope keep;
+    impl_->Target(width, height);
+    const Viewport vp{0, 0, width, height};
+    if (impl_->ok) {
+        ++impl_->frame;
+        impl_->DrawCamera(camera, vp);
+    }
+    return ReadPixels(vp);
+}
+
+void GlRenderer::RenderCamera(Camera& camera) {
+    if (!camera.targetTexture) {
+        const Screen& s = camera.scene() ? camera.scene()->engine().screen() : Screen{};
+        CaptureCamera(camera, s.width, s.height);
+        return;
+    }
+    RenderTexture& target = *camera.targetTexture;
+    auto picture = CaptureCamera(camera, target.width(), target.height());
+    Texture& into = *target.texture();
+    if (into.width() == picture->width() && into.height() == picture->height()) {
+        std::memcpy(into.data(), picture->data(), static_cast<size_t>(into.width()) * into.height() * sizeof(Rgba8));
+        into.MarkChanged();
+    }
+}
+
+void GlRenderer::InstallCameraHook() {
+    Camera::SetRenderHook([this](Camera& camera) { RenderCamera(camera); });
+    hookInstalled_ = true;
+}
+
+}  // namespace engine
