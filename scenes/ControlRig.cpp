@@ -41,8 +41,10 @@ void BuildStartPanel(engine::Scene& scene, SceneObject& canvas, UIController& ui
     TapButton(scene, start, "startTap", ui, &UIController::DeactivateStartPanel, {0.5f, 0.5f}, {0, -120}, {1080, 1500},
               Color{1, 1, 1, 0.0f});
     ui.tapToStartTxt = Label(scene, start, "tapToStartTxt", "TAP TO START", 80, {0.5f, 0.3f}, {0, 0}).gameObject();
-    TapButton(scene, start, "settingsBtn", ui, &UIController::ActivateSettingsPanel, {0.0f, 1.0f}, {110, -110},
-              {140, 140}, Color{0.95f, 0.8f, 0.3f, 1});
+    auto& settings = TapButton(scene, start, "settingsBtn", ui, &UIController::ActivateSettingsPanel, {0.0f, 1.0f},
+                               {110, -110}, {140, 140}, Color{1, 1, 1, 1});
+    settings.GetComponent<engine::Image>()->sprite = hudart::Disc(Color{0.95f, 0.8f, 0.3f, 1});
+    Label(scene, settings, "settingsLabel", "...", 70, {0.5f, 0.5f}, {0, 10});
 }
 
 void BuildSettingsPanel(engine::Scene& scene, SceneObject& canvas, UIController& ui) {
@@ -131,7 +133,9 @@ SceneObject& BuildInterface(engine::Scene& scene, SceneObject& canvas, UIControl
     ui.hudPanel = hud;
     auto& guide = scene.CreateObject("guideBtn", &hud);
     Place(guide, {0.0f, 0.0f}, {130, 330}, {150, 150});
-    guide.AddComponent<engine::Image>().color = Color{0.98f, 0.6f, 0.25f, 1};
+    guide.AddComponent<engine::Image>().sprite = hudart::Disc(Color{0.98f, 0.6f, 0.25f, 1});
+    Label(scene, guide, "guideLabel", "?", 90, {0.5f, 0.5f}, {0, 0});
+    guide.AddComponent<engine::Button>();  // the level wires it to its garment's guide
     Animate(guide, assets, "GuideButton");
     ui.guideBtn = guide;
     ui.hudBonusPanel = Panel(scene, canvas, "hudBonusPanel", false);

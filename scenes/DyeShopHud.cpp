@@ -173,8 +173,9 @@ void BuildBuyer(engine::Scene& scene, SceneObject& saleLayer, DI_Manager& m) {
 
 void BuildSaleMarks(engine::Scene& scene, SceneObject& canvas, DI_Manager& m) {
     auto& stamp = Panel(scene, canvas, "soldStamp", false);
-    Picture(scene, stamp, "stampImage", hudart::Stamp(Color{0.85f, 0.15f, 0.2f, 0.9f}), {0.5f, 0.55f}, {0, 0}, {420, 420});
-    auto& sold = Label(scene, stamp, "stampText", "SOLD!", 110, {0.5f, 0.55f}, {0, 0});
+    // Above the income figure (which turns to "SOLD" as the money counts up) and below the ring.
+    Picture(scene, stamp, "stampImage", hudart::Stamp(Color{0.85f, 0.15f, 0.2f, 0.9f}), {0.5f, 0.62f}, {0, 0}, {300, 300});
+    auto& sold = Label(scene, stamp, "stampText", "SOLD!", 80, {0.5f, 0.62f}, {0, 0});
     sold.color = Color{0.85f, 0.15f, 0.2f, 1};
     sold.outlineColor = kWhite;
     m.soldStamp = stamp;

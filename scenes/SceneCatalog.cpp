@@ -9,17 +9,22 @@
 #include "scenes/DyeShopScene.h"
 #include "scenes/StationTools.h"
 #include "scenes/TieDyeTools.h"
+#include "shell/UIController.h"
 
 namespace {
 
-// The level's wiring between the interface and the set: the sale effects, the flip button, and the
-// scene element that begins a freehand level.
+// The level's wiring between the interface and the set: the sale effects, the flip and guide
+// buttons, and the scene element that begins a freehand level.
 void WireDyeShop(const ControlRig& rig, const DyeShopSet& set, const DyeShopLevel& level) {
     auto& manager = *rig.root->GetComponent<DI_Manager>();
     if (set.moneySpray) manager.moneySpray = *set.moneySpray;
     if (set.confettiSpray) manager.confettiSpray = *set.confettiSpray;
     if (manager.flipBtn && set.player)
         manager.flipBtn->AddListener<DI_Player>(*set.player, [](DI_Player& garment) { garment.FlipObject(); });
+    auto& ui = *rig.ui->GetComponent<UIController>();
+    if (ui.guideBtn && set.player)
+        if (auto* guide = ui.guideBtn->GetComponent<engine::Button>())
+            guide->AddListener<DI_Player>(*set.player, [](DI_Player& garment) { garment.DisplayGuide(); });
     if (level.startsWithSprayFree) rig.root->AddComponent<StartSprayFreeOnLoad>();
 }
 
