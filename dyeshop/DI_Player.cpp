@@ -20,6 +20,7 @@
 #include "shell/UIController.h"
 #include "tools/DragMouseToMove.h"
 #include "tools/TnD_Iron.h"
+#include "tools/TnD_UI.h"
 
 using engine::Color;
 using engine::SceneObject;
@@ -52,6 +53,7 @@ void SetDipped(SceneObject* meshObject, bool dipped) {
 void DI_Player::Awake() {
     engine::Scene& s = *scene();
     ui = s.FindObjectOfType<UIController>(true);
+    tndui = s.FindObjectOfType<TnD_UI>(true);
     manager = s.FindObjectOfType<DI_Manager>(true);
     hapticManager = s.FindObjectOfType<TnD_HapticManager>(true);
     audioManager = s.FindObjectOfType<TnD_AudioManager>(true);
