@@ -291,7 +291,7 @@ void BuildEnvironment(Scene& scene, DyeShopSet& set, Controllers& assets) {
     set.env = &env;
     const auto white = MakeMaterial("Props", Color::White(), 0.25f);
     MeshObject(scene, &env, "Room", models::Room(), MakeMaterial("Room", Color::White(), 0.15f), {0, kFloorY, -3},
-               Vec3(0.0f), {1.0f, 1.6f, 1.0f});
+               Vec3(0.0f), {1.0f, 2.4f, 1.0f});  // tall enough that no station view sees over it
     // The sales counter stands behind the buckets; its top is level with their rims, and the bag
     // stands on it under the finish.
     MeshObject(scene, &env, "Counter", models::Counter(), white, {0, -2.4f, 2.5f});
