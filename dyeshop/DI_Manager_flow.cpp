@@ -10,6 +10,7 @@
 #include "shell/TnD_HapticManager.h"
 #include "shell/UIController.h"
 #include "tools/DragMouseToMove.h"
+#include "tools/TnD_Stencil.h"
 
 namespace {
 
@@ -46,9 +47,10 @@ void DI_Manager::RandomizeLevel() {
         const float r2 = random().Range(0.0f, 1.0f);
         if (canSprayStencil) {
             if (r2 >= 0.5f) canStickerStencil = true;
-            // The print is drawn at random by the stencil itself once its designs come with the
-            // spray station.
-            if (player) EnableStencilPaint(player->stencil);
+            if (player && player->stencil) {
+                EnableStencilPaint(player->stencil);
+                if (auto* stencil = player->stencil->GetComponent<TnD_Stencil>()) stencil->RandomizePrint();
+            }
         }
     } else if (canSprayStencil && player) {
         EnableStencilPaint(player->stencil);
