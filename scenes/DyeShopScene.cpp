@@ -41,7 +41,7 @@ constexpr const char* kLog = "scenes";
 // Physics layers. The stencil and the garment's dipping box stand in the way of the spray and the
 // steam, whose particles fly through them to the garment's surface.
 constexpr int kStencilLayer = 8;
-constexpr int kDipBoxLayer = 9;
+using dyeshop_set::kDipBoxLayer;
 constexpr uint32_t kToolParticlesHit = ~((1u << kStencilLayer) | (1u << kDipBoxLayer));
 
 // The garment's paint layers, in the order the paintable holds them.
@@ -50,7 +50,7 @@ constexpr int kSprayLayer = 1;   // colour over the dye
 constexpr int kStickerLayer = 2; // stamped stickers
 constexpr int kPaintResolution = 256;
 
-constexpr float kBucketRadius = 1.5f;
+using dyeshop_set::kBucketRadius;
 constexpr float kBucketHeight = 2.2f;
 // The dye stands a little under the rim's top, so the lip reads.
 constexpr float kDyeLevel = -0.06f;
@@ -61,7 +61,7 @@ constexpr float kTriggerHalfWidth = 0.9f;
 constexpr float kTriggerBottom = -10.0f;
 constexpr float kTriggerFront = -0.9f, kTriggerBack = 2.6f;
 
-constexpr float kGarmentMeshHeight = 6.0f;  // the mesh's collar above the garment's pivot
+using dyeshop_set::kGarmentMeshHeight;
 constexpr float kClothSwayAtHem = 0.15f;    // how far the hem may swing from its rest place
 // The coarse garment the cloth simulates (cells across and down the body) and its solver passes.
 constexpr int kClothProxyColumns = 8, kClothProxyRows = 18;

@@ -48,6 +48,10 @@ DyeShopSet BuildDyeShopSet(engine::Scene& scene, const DyeShopLevel& level, cons
 namespace dyeshop_set {
 
 inline constexpr float kBucketSpacing = 3.4f;
+inline constexpr float kBucketRadius = 1.5f;
+inline constexpr float kGarmentMeshHeight = 6.0f;  // the mesh's collar above the garment's pivot (its hem)
+inline constexpr int kDipBoxLayer = 9;             // the garment's dipping box; the tools' particles pass it
+inline const engine::Vec3 kFinish{0.0f, 6.0f, 2.0f};  // where the finished garment revolves
 inline constexpr float kFloorY = -2.2f;
 inline const engine::Vec3 kGarmentStart{0.0f, 1.5f, 0.0f};
 inline const engine::Vec3 kCameraHome{0.0f, 5.0f, -17.0f};

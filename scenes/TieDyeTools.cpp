@@ -39,11 +39,11 @@ namespace {
 
 constexpr const char* kLog = "tie-dye";
 
-// The set's measures this kit fits around (DyeShopScene.cpp).
-constexpr float kBucketRadius = 1.5f;
-constexpr float kGarmentHeight = 6.0f;  // the garment's mesh above its pivot
-constexpr int kDipBoxLayer = 9;         // the tools' particles fly through the garment's zones
-const Vec3 kFinish{0.0f, 6.0f, 2.0f};   // where the finished garment is shown
+// The set's measures this kit fits around.
+using dyeshop_set::kBucketRadius;
+using dyeshop_set::kDipBoxLayer;
+using dyeshop_set::kFinish;
+constexpr float kGarmentHeight = dyeshop_set::kGarmentMeshHeight;
 
 constexpr float kBandanaWidth = 1.6f, kBandanaHeight = 2.0f;
 constexpr float kPegY = 1.5f;            // the bandana's lower edge on its peg
