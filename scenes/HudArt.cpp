@@ -119,7 +119,10 @@ std::shared_ptr<engine::Sprite> DrawDesignCard(const DyeDesign& design, Color ga
 std::string Key(const char* kind, std::initializer_list<Color> colors, int index = 0) {
     std::string key = kind;
     for (const Color& c : colors)
-        for (float v : {c.r, c.g, c.b, c.a}) key += ":" + std::to_string(v);
+        for (float v : {c.r, c.g, c.b, c.a}) {
+            key += ':';
+            key += std::to_string(v);
+        }
     return key + "#" + std::to_string(index);
 }
 

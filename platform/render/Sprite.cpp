@@ -13,8 +13,10 @@ namespace engine {
 namespace {
 
 std::string Describe(const PixelRect& r) {
-    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + " x " +
-           std::to_string(r.height) + ")";
+    std::string text = "(";
+    text += std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + " x " +
+            std::to_string(r.height) + ")";
+    return text;
 }
 
 // The part of `rect` inside a texture of w x h pixels; the whole texture when nothing is left.

@@ -33,7 +33,7 @@ Launched Launch(const std::string& args) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
-std::string Quote(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+std::string Quote(const std::filesystem::path& p) { return std::string("'").append(p.string()).append("'"); }
 
 void Write(const std::filesystem::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
@@ -98,7 +98,7 @@ TEST(Executable, TheSameSeedAndReplayGiveTheSameDumpByteForByte) {
     std::string dumps[2];
     for (int i = 0; i < 2; ++i) {
         TempFolder save;
-        auto dump = out.path() / ("d" + std::to_string(i) + ".json");
+        auto dump = out.path() / std::string("d").append(std::to_string(i)).append(".json");
         Launched r = Launch("--headless --frames 90 --seed 42 --save-dir " + Quote(save.path()) + " --replay " +
                        Quote(replay) + " --dump " + Quote(dump));
         ASSERT_EQ(r.exitCode, 0) << r.output;

@@ -246,7 +246,7 @@ TEST(DyeShopLevel, AnOrdinarySaleFoldsBagsAndPaysOnceWhicheverPathEndsFirst) {
     EXPECT_EQ(level.m->customerTxt->text, "CUSTOMER OFFER");
     const int income = static_cast<int>(level.m->productValue);
     EXPECT_GT(income, 0);
-    EXPECT_EQ(level.m->ui->incomeMoneyTxt->text, "$" + std::to_string(income));
+    EXPECT_EQ(level.m->ui->incomeMoneyTxt->text, std::string("$").append(std::to_string(income)));
 
     level.w.Click("sellBtn");
     // The player taps as soon as folding is allowed: three folds bag the garment too.

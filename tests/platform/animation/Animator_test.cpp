@@ -408,7 +408,7 @@ TEST(Animator, EventsCallTheirHandlersOnEveryPass) {
     std::vector<std::string> calls;
     const auto note = [&](Animator& a, const AnimationEvent& e) {
         EXPECT_EQ(&a, &animator);
-        calls.push_back(e.function + (e.function == "Half" ? ":" + std::to_string(e.intParameter) + e.stringParameter : ""));
+        calls.push_back(e.function + (e.function == "Half" ? std::string(":").append(std::to_string(e.intParameter)).append(e.stringParameter) : std::string()));
     };
     animator.SetEventHandler("Begin", note);
     animator.SetEventHandler("Half", note);
