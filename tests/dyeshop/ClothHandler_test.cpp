@@ -56,6 +56,13 @@ std::vector<float> Column(size_t n) {
     return h;
 }
 
+// The first `pinned` of `n` particles pinned, the rest free.
+std::vector<bool> FirstPinned(size_t n, size_t pinned) {
+    std::vector<bool> v(n, false);
+    for (size_t i = 0; i < pinned && i < n; ++i) v[i] = true;
+    return v;
+}
+
 // Hosts the sequences under test, as the bonus garment hosts StiffenFabric.
 class Host final : public engine::Behaviour {
     ENGINE_COMPONENT(Host)
@@ -89,14 +96,19 @@ TEST(ClothHandler, StiffenFabricPinsInBatchesOfFifteenOneBatchAFrame) {
     w.world.Step();
     auto& host = w.world.scene().CreateObject("host").AddComponent<Host>();
     const engine::SequenceId id = host.StartSequence(w.handler->StiffenFabric());
-    EXPECT_EQ(w.PinnedCount(), 1u) << "particle 0, before the first wait";
+    EXPECT_EQ(w.Pinned(), FirstPinned(31, 1)) << "particle 0, before the first wait";
     w.world.Step();
-    EXPECT_EQ(w.PinnedCount(), 16u) << "then 1 to 15";
+    EXPECT_EQ(w.Pinned(), FirstPinned(31, 16)) << "then 1 to 15";
     w.world.Step();
-    EXPECT_EQ(w.PinnedCount(), 31u) << "then 16 to 30";
+    EXPECT_EQ(w.Pinned(), FirstPinned(31, 31)) << "then 16 to 30";
     EXPECT_TRUE(w.world.engine().scheduler().IsRunning(id)) << "30 is a multiple of 15: one more wait";
+    // Someone else frees particle 7 meanwhile: the last frame of the stiffening hands nothing over.
+    auto freed = w.cloth->coefficients();
+    freed[7].maxDistance = 0.5f;
+    w.cloth->SetCoefficients(freed);
     w.world.Step();
     EXPECT_FALSE(w.world.engine().scheduler().IsRunning(id));
+    EXPECT_EQ(w.cloth->coefficients()[7].maxDistance, 0.5f) << "the fourth frame changes nothing";
 
     w.handler->ResetCoefficients();
     EXPECT_EQ(w.PinnedCount(), 0u) << "free again, as when the handler was enabled";

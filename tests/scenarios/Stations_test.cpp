@@ -8,6 +8,7 @@
 
 #include "dyeshop/DI_Manager.h"
 #include "dyeshop/DI_Player.h"
+#include "platform/animation/Animator.h"
 #include "platform/packages/paint/Paint.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Material.h"
@@ -56,24 +57,27 @@ public:
     }
     bool Lit(int star) { return m->progressStars->GetChild(star - 1)->GetChild(1)->activeSelf(); }
 
-    // Dyes the garment in the design's first colour, as deep as asked, and ends the dye stage.
-    void DyeAndComplete() {
+    // Dyes the garment in the design's first `bands` colours, each as deep as asked, and ends the
+    // dye stage.
+    void DyeAndComplete(size_t bands = 1) {
         finger.Click("startTap");
-        const DI_Dye band = garment->designatedColors[0];
-        SceneObject* bucket = nullptr;
-        for (SceneObject* b : w.scene().FindObjectsWithTag("Respawn"))
-            if (auto* r = b->GetComponent<engine::MeshRenderer>())
-                if (engine::ColorsEqual(r->material()->color, band.dyeColor)) bucket = b;
-        ASSERT_NE(bucket, nullptr);
-        const engine::Bounds b = bucket->GetComponent<engine::Collider>()->bounds();
-        const float x = b.center.x < -2.0f ? b.max().x : b.center.x > 2.0f ? b.min().x : b.center.x;
-        SceneObject& g = garment->gameObject();
-        ASSERT_TRUE(finger.DragTo(g, {x, 1.5f}));
-        ASSERT_TRUE(finger.DragTo(g, {x, 0.3f - band.dyeAmount}, 0.05f));
-        ASSERT_TRUE(finger.DragTo(g, {x, -band.dyeAmount}, 0.02f, 900, 1.0f));
-        ASSERT_TRUE(finger.DragTo(g, {x, 1.5f}, 0.05f));
-        finger.Release();
-        Seconds(0.6f);
+        for (size_t k = 0; k < bands && k < garment->designatedColors.size(); ++k) {
+            const DI_Dye band = garment->designatedColors[k];
+            SceneObject* bucket = nullptr;
+            for (SceneObject* b : w.scene().FindObjectsWithTag("Respawn"))
+                if (auto* r = b->GetComponent<engine::MeshRenderer>())
+                    if (engine::ColorsEqual(r->material()->color, band.dyeColor)) bucket = b;
+            ASSERT_NE(bucket, nullptr);
+            const engine::Bounds b = bucket->GetComponent<engine::Collider>()->bounds();
+            const float x = b.center.x < -2.0f ? b.max().x : b.center.x > 2.0f ? b.min().x : b.center.x;
+            SceneObject& g = garment->gameObject();
+            ASSERT_TRUE(finger.DragTo(g, {x, 1.5f}));
+            ASSERT_TRUE(finger.DragTo(g, {x, 0.3f - band.dyeAmount}, 0.05f));
+            ASSERT_TRUE(finger.DragTo(g, {x, -band.dyeAmount}, 0.02f, 900, 1.0f));
+            ASSERT_TRUE(finger.DragTo(g, {x, 1.5f}, 0.05f));
+            finger.Release();
+            Seconds(0.6f);
+        }
         finger.Click("completeBtn");
     }
 
@@ -198,10 +202,14 @@ TEST(Stations, IroningSprayingThroughTheStencilAndStampingWithAFinger) {
     EXPECT_EQ(shop.PaintAt(kIronLayer, aim.x, aim.y).a, 0.0f) << "the ironing layer holds its coverage in red only";
     EXPECT_GT(shop.PaintAt(kIronLayer, aim.x, aim.y).r, 0.5f);
     // Lifting again without moving stamps again; the value stops at 100.
+    engine::Animator& seal = *stamper.GetComponentInChildren<engine::Animator>();
     for (float expected : {100.0f, 100.0f}) {
-        shop.Seconds(0.3f);
+        shop.Seconds(0.6f);
+        ASSERT_GE(seal.normalizedTime(), 1.0f) << "the last seal is over";
         shop.finger.Tap(shop.w.engine().input().PointerPosition());
         EXPECT_EQ(shop.m->stickerValue, expected);
+        EXPECT_TRUE(seal.IsPlaying(TnD_Sticker::kSealState));
+        EXPECT_LT(seal.normalizedTime(), 0.5f) << "a stamp past the cap still seals";
     }
     EXPECT_EQ(shop.m->productValue, std::min(600.0f, dyeValue + 300.0f));
 
@@ -248,4 +256,149 @@ TEST(Stations, TheIronWaitsForTheFingerAndBurnsWhenHeldAndAStencilStraightAfterT
     shop.finger.Release();
     EXPECT_GT(shop.m->stencilValue, 0.0f);
     EXPECT_GT(shop.PaintAt(kSprayLayer, 0.0f, sheet.y).a, 0.5f);
+}
+
+TEST(Stations, ABurnCostsTwoDollarsEveryFifthFrameAndPastFiftyTheStarAndTheIronsOwnStar) {
+    TempFolder folder;
+    Shop shop(folder.path(), 4);  // ironing, then the stencil: a good dye lights star 1
+    ASSERT_NO_FATAL_FAILURE(shop.DyeAndComplete(shop.garment->designatedColors.size()));
+    SceneObject& ironObject = *shop.w.scene().FindWithTag("Iron")->GetChild(0);
+    TnD_Iron& iron = *ironObject.GetComponent<TnD_Iron>();
+    ASSERT_TRUE(shop.WaitFor([&] { return ironObject.activeInHierarchy(); }, 5.0f));
+    shop.Seconds(1.2f);
+    const int stars = shop.m->starsCollected;
+    ASSERT_EQ(stars, 1) << "the dye earned a star for the burn to take";
+    ASSERT_TRUE(shop.Lit(1));
+    ASSERT_EQ(iron.lastStar, stars);
+
+    // Held without lifting: once it burns, every fifth burning frame costs 2 dollars at once.
+    shop.finger.Press({540, 1100});
+    ASSERT_TRUE(shop.WaitFor([&] { return iron.isBurning; }, 3.1f));
+    const float valueAtBurn = shop.m->ironValue + static_cast<float>(iron.negativeAmount);
+    while (iron.frameSkipper < 134) {
+        shop.w.Step();
+        ASSERT_TRUE(iron.isBurning);
+        ASSERT_EQ(iron.negativeAmount, 2 * (iron.frameSkipper / 5)) << iron.frameSkipper;
+        ASSERT_EQ(shop.m->ironValue, valueAtBurn - static_cast<float>(iron.negativeAmount));
+    }
+    EXPECT_EQ(iron.negativeAmount, 52);
+    EXPECT_TRUE(shop.Lit(stars)) << "52 was reached on this penalty; the test is before it";
+    shop.w.Step();
+    ASSERT_EQ(iron.frameSkipper, 135);
+    EXPECT_FALSE(shop.Lit(stars)) << "past 50 dollars the star collected before ironing goes";
+    EXPECT_EQ(shop.m->starsCollected, stars - 1);
+    shop.finger.Release();
+    shop.Seconds(1.0f);  // cool again
+
+    // Ironed all over afterwards, the garment no longer earns the iron's star.
+    for (float y = 3.5f; y <= 8.6f && ironObject.activeInHierarchy(); y += 0.5f)
+        for (float x : {-2.2f, 2.2f}) {
+            if (!ironObject.activeInHierarchy()) break;
+            shop.finger.DragTo(ironObject, {x, y}, 0.1f, 120);
+            shop.finger.Release();
+            shop.Seconds(1.0f);
+        }
+    const float ironed = shop.garment->ironingCounter->ratio();
+    EXPECT_GT(ironed, 0.95f);
+    EXPECT_EQ(shop.m->starsCollected, stars - 1);
+    EXPECT_FALSE(shop.Lit(stars));
+    EXPECT_LE(shop.m->ironValue, 100.0f - static_cast<float>(iron.negativeAmount));
+    if (ironed < 1.0f) {
+        EXPECT_EQ(shop.m->curStage, Stage::Ironing) << "ironing goes on until the garment is ironed to the last texel";
+        EXPECT_TRUE(ironObject.activeInHierarchy());
+    }
+}
+
+TEST(Stations, AStencilCountedAtFortyEightPercentCompletesWithItsStarAndAHundredDollars) {
+    TempFolder folder;
+    Shop shop(folder.path(), 3);  // stencil spraying right after the dye
+    ASSERT_NO_FATAL_FAILURE(shop.DyeAndComplete());
+    ASSERT_TRUE(shop.WaitFor([&] { return shop.m->curStage == Stage::SprayStencil; }, 5.0f));
+    shop.Seconds(1.0f);
+    TnD_Stencil& stencil = *shop.garment->stencil->GetComponent<TnD_Stencil>();
+    engine::PaintCounter& counter = *shop.garment->sprayCounter;
+    const int stars = shop.m->starsCollected;
+    ASSERT_GT(counter.total(), 1000u) << "the cut-out is counted";
+    ASSERT_EQ(counter.ratio(), 0.0f);
+
+    // Paint the spray layer in reading order as far as 48 % of the cut-out's counted texels.
+    engine::Texture& layer = *shop.paintable->layer(kSprayLayer)->texture();
+    const int texels = layer.width() * layer.height();
+    auto paintFirst = [&](int n) {
+        for (int i = 0; i < texels; ++i)
+            layer.SetPixel(i % layer.width(), i / layer.width(), i < n ? engine::Color::White() : engine::Color::Clear());
+        counter.Reset();
+    };
+    const size_t wanted = (counter.total() * 12 + 24) / 25;  // 0.48 of the counted area, rounded up
+    int low = 0, high = texels;
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        paintFirst(mid);
+        if (counter.painted() < wanted) low = mid + 1;
+        else high = mid;
+    }
+    paintFirst(low);
+    ASSERT_EQ(counter.painted(), wanted);
+    ASSERT_NEAR(counter.ratio(), 0.48f, 1.0f / static_cast<float>(counter.total()));
+
+    shop.w.Step();
+    EXPECT_EQ(stencil.fill, 1.0f) << "0.96 is past 95 %";
+    EXPECT_EQ(shop.m->stencilValue, 100.0f);
+    EXPECT_EQ(shop.m->progressBarFill->fillAmount(), 1.0f);
+    EXPECT_EQ(shop.m->starsCollected, stars + 1);
+    EXPECT_TRUE(shop.Lit(stars + 1));
+    EXPECT_EQ(shop.m->curStage, Stage::SprayStencil) << "the player ends the stage";
+    shop.Seconds(0.6f);
+    paintFirst(texels);
+    shop.w.Step();
+    EXPECT_EQ(shop.m->stencilValue, 100.0f);
+    EXPECT_EQ(shop.m->starsCollected, stars + 1);
+    EXPECT_FALSE(shop.m->isExpPlaying) << "a complete stencil pays no more";
+}
+
+TEST(Stations, FreehandSprayingScoresNothingAndAStamperReleasedOnArrivalDoesNotStamp) {
+    TempFolder folder;
+    Shop shop(folder.path(), 11);  // freehand spraying, then freehand stickers
+    shop.finger.Click("startTap");
+    ASSERT_TRUE(shop.WaitFor([&] { return shop.m->curStage == Stage::SprayFree; }, 5.0f));
+    shop.Seconds(1.5f);  // the garment arrives and the can gets ready
+    SceneObject* can = nullptr;
+    for (const auto& c : shop.garment->sprayPainters->children())
+        if (c->activeInHierarchy()) can = c.get();
+    ASSERT_NE(can, nullptr);
+    const int stars = shop.m->starsCollected;
+    const float product = shop.m->productValue, bar = shop.m->progressBarFill->fillAmount();
+    const Vec3 middle = shop.garment->meshObj->GetComponent<engine::Collider>()->bounds().center;
+    bool popup = false;
+    for (float y : {middle.y - 1.0f, middle.y, middle.y + 1.0f})
+        for (float x : {-1.0f, 1.0f}) {
+            shop.finger.DragTo(*can, {x, y}, 0.1f, 60);
+            popup = popup || shop.m->isExpPlaying;
+        }
+    shop.finger.Release();
+    EXPECT_GT(shop.garment->sprayCounter->ratio(), 0.0f) << "the paint landed";
+    EXPECT_FALSE(popup);
+    EXPECT_EQ(shop.m->stencilValue, 0.0f);
+    EXPECT_EQ(shop.m->starsCollected, stars);
+    EXPECT_EQ(shop.m->productValue, product);
+    EXPECT_EQ(shop.m->progressBarFill->fillAmount(), bar);
+
+    // The stamper arrives with the garment; a lift in its first half second stamps nothing, even
+    // aimed at the garment.
+    shop.finger.Click("completeBtn");
+    SceneObject& stamper = *shop.garment->stickers->GetChild(0);
+    TnD_Sticker& sticker = *stamper.GetComponent<TnD_Sticker>();
+    ASSERT_TRUE(shop.WaitFor([&] { return stamper.activeInHierarchy(); }, 3.0f));
+    const engine::Vec2 at{540, 1100};
+    shop.finger.Press(at);
+    ASSERT_TRUE(shop.WaitFor([&] { return sticker.canStamp; }, 0.3f)) << "the head is on the garment";
+    shop.finger.Release();
+    EXPECT_EQ(shop.m->curStage, Stage::StickerFree);
+    EXPECT_EQ(shop.m->stickerValue, 0.0f);
+    EXPECT_FALSE(stamper.GetComponentInChildren<engine::Animator>()->IsPlaying(TnD_Sticker::kSealState));
+    shop.Seconds(1.0f);
+    shop.finger.Press(shop.w.engine().input().PointerPosition());
+    ASSERT_TRUE(shop.WaitFor([&] { return sticker.canStamp; }, 0.3f));
+    shop.finger.Release();
+    EXPECT_EQ(shop.m->stickerValue, 50.0f) << "unlocked, the same lift stamps";
 }
