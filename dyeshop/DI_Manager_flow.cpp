@@ -4,6 +4,7 @@
 // until their wait ends, so one press of the complete button completes one stage.
 #include "dyeshop/DI_Manager.h"
 #include "dyeshop/DI_Player.h"
+#include "dyeshop/Showing.h"
 #include "platform/packages/paint/PaintableMesh.h"
 #include "shell/GameController.h"
 #include "shell/TnD_AudioManager.h"
@@ -14,14 +15,8 @@
 
 namespace {
 
-void Show(const engine::Handle<engine::SceneObject>& object, bool shown) {
-    if (object) object->SetActive(shown);
-}
-
-template <class Widget>
-void ShowWidget(const engine::Handle<Widget>& widget, bool shown) {
-    if (widget) widget->gameObject().SetActive(shown);
-}
+using dyeshop::Show;
+using dyeshop::ShowWidget;
 
 // Switches on every paintable surface of the stencil, so the spray can paint through it.
 void EnableStencilPaint(const engine::Handle<engine::SceneObject>& stencil) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dyeshop/DI_Manager.h"
+#include "dyeshop/Showing.h"
 #include "platform/packages/paint/Brushes.h"
 #include "platform/packages/paint/IsolateButton.h"
 #include "shell/GameController.h"
@@ -52,11 +53,11 @@ void DI_Manager::PopulatePalletes() {
 
 engine::Sequence DI_Manager::EnablePallete(Object pallete, float delay) {
     co_await engine::WaitSeconds(delay);
-    if (pallete) pallete->SetActive(true);
+    dyeshop::Show(pallete, true);
 }
 
 void DI_Manager::DisableColorPallete() {
-    if (colorPallete) colorPallete->SetActive(false);
+    dyeshop::Show(colorPallete, false);
 }
 
 void DI_Manager::ChangeBrushSize(float r) {
@@ -66,7 +67,7 @@ void DI_Manager::ChangeBrushSize(float r) {
 
 engine::Sequence DI_Manager::ActivateUnlockable() {
     co_await engine::NextFrame();
-    if (unlockablePanel) unlockablePanel->SetActive(true);
+    dyeshop::Show(unlockablePanel, true);
     int fill = prefs().GetInt(prefkeys::kUnlockableFill, 0);
     const RingStep step = StepFor(gc ? gc->progressedLevels : 1);
     if (unlockableImg) {

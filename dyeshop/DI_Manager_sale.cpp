@@ -3,6 +3,7 @@
 // earned), the sell button, and the banner that ends a bonus level.
 #include "dyeshop/DI_Manager.h"
 #include "dyeshop/DI_Player.h"
+#include "dyeshop/Showing.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/render/ParticleSystem.h"
@@ -14,18 +15,12 @@
 
 namespace {
 
+using dyeshop::Show;
+using dyeshop::ShowWidget;
+
 constexpr engine::Color kGold{1.0f, 0.8389568f, 0.0f, 1.0f};
 constexpr engine::Color kCelebrityViolet{0.7109092f, 0.0509804f, 0.9411765f, 1.0f};
 constexpr int kCelebrities = 5;  // they take turns, one per celebrity sale
-
-void Show(const engine::Handle<engine::SceneObject>& object, bool shown) {
-    if (object) object->SetActive(shown);
-}
-
-template <class Widget>
-void ShowWidget(const engine::Handle<Widget>& widget, bool shown) {
-    if (widget) widget->gameObject().SetActive(shown);
-}
 
 void Play(const engine::Handle<engine::ParticleSystem>& effect) {
     if (effect) effect->Play();

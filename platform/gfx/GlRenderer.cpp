@@ -26,6 +26,21 @@ namespace gfx {
 
 namespace {
 
+// One float attribute of the bound vertex array, read from the bound buffer.
+void Attribute(GLuint index, GLint floats, size_t stride, size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, floats, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                          reinterpret_cast<void*>(offset));
+}
+
+// The layout of StreamVertex (meshes, particles, trails) on the bound vertex array.
+void DescribeStreamVertex() {
+    Attribute(0, 3, sizeof(StreamVertex), offsetof(StreamVertex, position));
+    Attribute(1, 3, sizeof(StreamVertex), offsetof(StreamVertex, normal));
+    Attribute(2, 2, sizeof(StreamVertex), offsetof(StreamVertex, uv));
+    Attribute(3, 4, sizeof(StreamVertex), offsetof(StreamVertex, color));
+}
+
 GLuint Compile(const char* name, GLenum type, const char* source) {
     GLuint shader = glCreateShader(type);
     glShaderSource(shader, 1, &source, nullptr);
@@ -211,27 +226,15 @@ bool GlRenderer::Impl::Init() {
     glBindVertexArray(streamVao);
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamEbo);
-    const GLsizei stride = sizeof(StreamVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(StreamVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(StreamVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(StreamVertex, uv)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(StreamVertex, color)));
+    gfx::DescribeStreamVertex();
 
     glGenVertexArrays(1, &uiVao);
     glGenBuffers(1, &uiVbo);
     glBindVertexArray(uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-    const GLsizei uiStride = sizeof(UiVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    gfx::Attribute(0, 2, sizeof(UiVertex), offsetof(UiVertex, position));
+    gfx::Attribute(1, 2, sizeof(UiVertex), offsetof(UiVertex, uv));
+    gfx::Attribute(2, 4, sizeof(UiVertex), offsetof(UiVertex, color));
     glGenVertexArrays(1, &skyVao);
     glBindVertexArray(0);
 
@@ -317,15 +320,7 @@ void GlRenderer::Impl::UploadMesh(GpuMesh& gpu, const Mesh& m) {
         glBindVertexArray(gpu.vao);
         glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
-        const GLsizei stride = sizeof(StreamVertex);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(StreamVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(StreamVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(StreamVertex, uv)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(StreamVertex, color)));
+        gfx::DescribeStreamVertex();
     } else {
         glBindVertexArray(gpu.vao);
         glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
