@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonText.h"
+
 using nlohmann::json;
 
 namespace {
@@ -72,11 +74,12 @@ ReplayResult ParseReplay(std::string_view text, std::string_view fileName) {
             if (end == text.size()) break;
             continue;
         }
+        const std::string place = std::string(fileName) + ":" + std::to_string(lineNumber) + ":";
+        engine::JsonParse line = engine::ParseJsonText(raw);
+        // One event per line, so the parser's place is a column of this line.
+        if (line.error) return {std::nullopt, place + std::to_string(line.error->place.column) + ": " + line.error->What()};
         ReplayEvent event;
-        json line = json::parse(raw, nullptr, false);
-        std::string error = line.is_discarded() ? "not valid JSON" : ReadEvent(line, event);
-        if (!error.empty())
-            return {std::nullopt, std::string(fileName) + ":" + std::to_string(lineNumber) + ": " + error};
+        if (std::string error = ReadEvent(line.value, event); !error.empty()) return {std::nullopt, place + " " + error};
         replay.events.push_back(std::move(event));
         if (end == text.size()) break;
     }

@@ -34,7 +34,8 @@ struct Replay {
 
 struct ReplayResult {
     std::optional<Replay> replay;
-    std::string error;  // "FILE:LINE: what is wrong", when `replay` is empty
+    // "FILE:LINE: what is wrong", or "FILE:LINE:COLUMN: not valid JSON (...)", when `replay` is empty
+    std::string error;
 };
 
 ReplayResult ParseReplay(std::string_view text, std::string_view fileName);

@@ -5,40 +5,26 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonText.h"
+#include "scenes/LevelTableReader.h"
+
 using nlohmann::json;
 
 namespace {
 
 constexpr int kMinimumScenes = 12;
 
-struct Fault {
-    std::string where;
-    std::string what;
-};
+using Fault = LevelFault;
 
-std::optional<Fault> ReadColor(const json& value, const std::string& where, engine::Color& out) {
-    if (!value.is_array() || value.size() != 4) return Fault{where, "expected a colour [r, g, b, a]"};
-    float c[4];
-    for (size_t i = 0; i < 4; ++i) {
-        if (!value[i].is_number()) return Fault{where, "expected a colour [r, g, b, a]"};
-        c[i] = value[i].get<float>();
-        if (!(c[i] >= 0.0f && c[i] <= 1.0f)) return Fault{where, "colour channels must lie in 0..1"};
-    }
-    out = engine::Color{c[0], c[1], c[2], c[3]};
-    return std::nullopt;
-}
-
-std::optional<Fault> ReadStrings(const json& item, const char* key, const std::string& where,
-                                 std::vector<std::string>& out) {
-    auto found = item.find(key);
-    if (found == item.end()) return std::nullopt;
-    if (!found->is_array()) return Fault{where + "." + key, "expected an array of strings"};
-    for (const json& text : *found) {
-        if (!text.is_string()) return Fault{where + "." + key, "expected an array of strings"};
-        out.push_back(text.get<std::string>());
-    }
-    return std::nullopt;
-}
+// The keys each object of the table may hold; anything else is a fault.
+constexpr std::string_view kDocumentKeys[] = {"scenes"};
+constexpr std::string_view kEntryKeys[] = {"name", "kind", "replayState"};
+constexpr std::string_view kDyeShopKeys[] = {"design",      "buckets",    "stations", "customers",
+                                             "celebrities", "startsWith", "tieDye",   "garment",
+                                             "garmentColor", "stagesCount"};
+constexpr std::string_view kBandKeys[] = {"depth", "color"};
+constexpr std::string_view kCustomerKeys[] = {"happy", "okay", "bad"};
+constexpr std::string_view kCelebrityKeys[] = {"name", "caption"};
 
 std::optional<Fault> ReadDesign(const json& item, const std::string& where, DyeShopLevel& level) {
     auto design = item.find("design");
@@ -47,9 +33,9 @@ std::optional<Fault> ReadDesign(const json& item, const std::string& where, DyeS
         return Fault{where + ".design", "expected two to four bands"};
     level.design.clear();
     for (size_t i = 0; i < design->size(); ++i) {
-        const std::string at = where + ".design[" + std::to_string(i) + "]";
+        const std::string at = ItemPlace(where + ".design", i);
         const json& band = (*design)[i];
-        if (!band.is_object()) return Fault{at, "expected {\"depth\": ..., \"color\": [...]}"};
+        if (auto fault = CheckObject(band, at, {kBandKeys}, "{\"depth\": ..., \"color\": [...]}")) return fault;
         auto depth = band.find("depth");
         if (depth == band.end() || !depth->is_number()) return Fault{at + ".depth", "expected a number"};
         DI_Dye dye;
@@ -73,7 +59,7 @@ std::optional<Fault> ReadBuckets(const json& item, const std::string& where, Dye
         level.buckets.clear();
         for (size_t i = 0; i < buckets->size(); ++i) {
             engine::Color c;
-            if (auto fault = ReadColor((*buckets)[i], where + ".buckets[" + std::to_string(i) + "]", c)) return fault;
+            if (auto fault = ReadColor((*buckets)[i], ItemPlace(where + ".buckets", i), c)) return fault;
             level.buckets.push_back(c);
         }
     }
@@ -109,8 +95,8 @@ std::optional<Fault> ReadStations(const json& item, const std::string& where, Dy
 
 std::optional<Fault> ReadBuyers(const json& item, const std::string& where, DyeShopLevel& level) {
     if (auto customers = item.find("customers"); customers != item.end()) {
-        if (!customers->is_object()) return Fault{where + ".customers", "expected an object"};
         const std::string at = where + ".customers";
+        if (auto fault = CheckObject(*customers, at, {kCustomerKeys})) return fault;
         std::vector<std::string> happy, okay, bad;
         if (auto f = ReadStrings(*customers, "happy", at, happy)) return f;
         if (auto f = ReadStrings(*customers, "okay", at, okay)) return f;
@@ -125,11 +111,13 @@ std::optional<Fault> ReadBuyers(const json& item, const std::string& where, DyeS
         const std::string at = where + ".celebrities";
         if (!celebrities->is_array() || celebrities->size() != 5) return Fault{at, "expected five celebrities"};
         level.celebrities.clear();
-        for (const json& c : *celebrities) {
-            auto name = c.is_object() ? c.find("name") : c.end();
-            auto caption = c.is_object() ? c.find("caption") : c.end();
-            if (!c.is_object() || name == c.end() || caption == c.end() || !name->is_string() || !caption->is_string())
-                return Fault{at, "each celebrity is {\"name\": ..., \"caption\": ...}"};
+        for (size_t i = 0; i < celebrities->size(); ++i) {
+            const json& c = (*celebrities)[i];
+            const std::string shape = "{\"name\": ..., \"caption\": ...}";
+            if (auto fault = CheckObject(c, ItemPlace(at, i), {kCelebrityKeys}, shape)) return fault;
+            auto name = c.find("name"), caption = c.find("caption");
+            if (name == c.end() || caption == c.end() || !name->is_string() || !caption->is_string())
+                return Fault{ItemPlace(at, i), "each celebrity is " + shape};
             level.celebrities.push_back({name->get<std::string>(), caption->get<std::string>()});
         }
     }
@@ -166,22 +154,48 @@ std::optional<Fault> ReadDyeShop(const json& item, const std::string& where, Dye
     return std::nullopt;
 }
 
+std::optional<Fault> ReadDyeShopEntry(const json& item, const std::string& where, LevelEntry& entry) {
+    return ReadDyeShop(item, where, entry.dyeShop);
+}
+
+// One row per kind of scene: its name in the file, the keys it adds to every entry's and the
+// reader of those keys (none for a kind without fields of its own).
+struct KindReader {
+    std::string_view name;
+    SceneKind kind;
+    KeyList keys;
+    std::optional<Fault> (*read)(const json& item, const std::string& where, LevelEntry& entry);
+};
+const KindReader kKinds[] = {
+    {"loader", SceneKind::Loader, {}, nullptr},
+    {"dyeshop", SceneKind::DyeShop, kDyeShopKeys, ReadDyeShopEntry},
+};
+
+std::optional<Fault> ReadKind(const json& item, const std::string& where, const KindReader*& out) {
+    auto kind = item.find("kind");
+    if (kind == item.end() || !kind->is_string()) return Fault{where + ".kind", "expected a string"};
+    std::string known;
+    for (const KindReader& k : kKinds) {
+        if (*kind == k.name) {
+            out = &k;
+            return std::nullopt;
+        }
+        known += (known.empty() ? "" : ", ") + std::string(k.name);
+    }
+    return Fault{where + ".kind", "unknown kind \"" + kind->get<std::string>() + "\" (known: " + known + ")"};
+}
+
 std::optional<Fault> ReadEntry(const json& item, size_t index, LevelEntry& entry) {
-    const std::string where = "scenes[" + std::to_string(index) + "]";
+    const std::string where = ItemPlace("scenes", index);
     if (!item.is_object()) return Fault{where, "expected an object"};
     auto name = item.find("name");
     if (name == item.end() || !name->is_string() || name->get<std::string>().empty())
         return Fault{where + ".name", "expected a non-empty string"};
     entry.name = name->get<std::string>();
-    auto kind = item.find("kind");
-    if (kind == item.end() || !kind->is_string()) return Fault{where + ".kind", "expected a string"};
-    const std::string k = kind->get<std::string>();
-    if (k == "loader")
-        entry.kind = SceneKind::Loader;
-    else if (k == "dyeshop")
-        entry.kind = SceneKind::DyeShop;
-    else
-        return Fault{where + ".kind", "unknown kind \"" + k + "\" (known: loader, dyeshop)"};
+    const KindReader* kind = nullptr;
+    if (auto fault = ReadKind(item, where, kind)) return fault;
+    entry.kind = kind->kind;
+    if (auto fault = CheckKeys(item, where, {kEntryKeys, kind->keys})) return fault;
     if (auto replay = item.find("replayState"); replay != item.end()) {
         std::string r = replay->is_string() ? replay->get<std::string>() : std::string();
         if (r == "Loop")
@@ -191,8 +205,7 @@ std::optional<Fault> ReadEntry(const json& item, size_t index, LevelEntry& entry
         else
             return Fault{where + ".replayState", "expected \"Loop\" or \"Random\""};
     }
-    if (entry.kind == SceneKind::DyeShop) return ReadDyeShop(item, where, entry.dyeShop);
-    return std::nullopt;
+    return kind->read ? kind->read(item, where, entry) : std::nullopt;
 }
 
 std::optional<Fault> CheckOrder(const LevelTable& table) {
@@ -228,9 +241,10 @@ LevelTableResult ParseLevelTable(std::string_view text, std::string_view fileNam
     auto fail = [&](const Fault& f) {
         return LevelTableResult{std::nullopt, std::string(fileName) + ": " + f.where + ": " + f.what};
     };
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return fail({"document", "not valid JSON"});
-    if (!doc.is_object()) return fail({"document", "expected an object"});
+    engine::JsonParse parsed = engine::ParseJsonText(text);
+    if (parsed.error) return {std::nullopt, std::string(fileName) + ":" + parsed.error->Describe()};
+    const json& doc = parsed.value;
+    if (auto fault = CheckObject(doc, "document", {kDocumentKeys})) return fail(*fault);
     auto scenes = doc.find("scenes");
     if (scenes == doc.end() || !scenes->is_array()) return fail({"scenes", "expected an array"});
     LevelTable table;

@@ -19,6 +19,12 @@
 // The build index of a scene is its place in the array. Index 0 is the loader and the only loader;
 // there are at least twelve scenes (the scene order jumps to index 11 after the last scene).
 // `replayState` is "Loop" (default) or "Random"; "Random" needs at least two level scenes.
+//
+// The table refuses what it does not know: a key that no reader of its object lists (a misspelt
+// "startsWhith") is a fault like any other, at every depth. A JSON syntax error is named by its
+// line and column, "levels.json:3:14: not valid JSON (...)"; every other fault by its place,
+// "levels.json: scenes[3].design[1]: unknown key \"colour\" (did you mean \"color\"?)". The readers'
+// kit is scenes/LevelTableReader.h.
 #pragma once
 
 #include <filesystem>

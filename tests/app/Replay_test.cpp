@@ -24,7 +24,8 @@ TEST(Replay, NamesTheLineAndTheFault) {
         const char* line;
         const char* fault;
     } cases[] = {
-        {"{\"frame\":1,\"key\":\"F2\"", "not valid JSON"},
+        {"{\"frame\":1,\"key\":\"F2\"", "r.jsonl:2:22: not valid JSON (unexpected end of input"},
+        {"{\"frame\":1,,\"key\":\"F2\"}", "r.jsonl:2:12: not valid JSON (unexpected ','"},
         {"[1,2]", "expected a JSON object"},
         {"{\"key\":\"F2\"}", "\"frame\" must be"},
         {"{\"frame\":-3,\"key\":\"F2\"}", "\"frame\" must be"},
@@ -41,7 +42,7 @@ TEST(Replay, NamesTheLineAndTheFault) {
     for (const Case& c : cases) {
         auto r = ParseReplay(std::string("{\"frame\":1,\"key\":\"F1\"}\n") + c.line, "r.jsonl");
         EXPECT_FALSE(r.replay) << c.line;
-        EXPECT_EQ(r.error.rfind("r.jsonl:2: ", 0), 0u) << r.error;
+        EXPECT_EQ(r.error.rfind("r.jsonl:2:", 0), 0u) << r.error;
         EXPECT_NE(r.error.find(c.fault), std::string::npos) << c.line << " -> " << r.error;
     }
 }

@@ -24,7 +24,7 @@ TEST(LevelTable, NamesTheFileThePlaceAndTheFault) {
         std::string text;
         std::string fault;
     } cases[] = {
-        {"{", "levels.json: document: not valid JSON"},
+        {"{", "levels.json:1:2: not valid JSON (unexpected end of input"},
         {"[]", "document: expected an object"},
         {R"({"scenes":{}})", "scenes: expected an array"},
         {Table("", 10), "scenes: needs at least 12 scenes, has 11"},
@@ -104,4 +104,38 @@ TEST(LevelTable, ADyeShopEntryNamesItsFault) {
     ASSERT_TRUE(plain.table) << plain.error;
     EXPECT_TRUE(plain.table->scenes.back().dyeShop.canIron);
     EXPECT_EQ(plain.table->scenes.back().dyeShop.celebrities.size(), 5u) << "buyers fall back to the defaults";
+}
+
+// Every object of the table refuses a key it does not know, and names where it sits, the key and,
+// for a slip of the keyboard, the key that was meant. A broken text is named by line and column.
+TEST(LevelTable, RefusesUnknownKeysAtEveryDepthAndNamesSyntaxErrorsByLineAndColumn) {
+    const std::string dye = R"(,{"name":"X","kind":"dyeshop",)";
+    const std::string bands = R"("design":[{"depth":4,"color":[1,0,0,1]},{"depth":2,"color":[0,0,1,1]}])";
+    struct Case {
+        std::string text;
+        std::string fault;
+    } cases[] = {
+        {R"({"scenes":[], "scenez":1})", "t.json: document: unknown key \"scenez\" (did you mean \"scenes\"?)"},
+        {Table(dye + R"("startsWhith":"dye"})"), "t.json: scenes[14]: unknown key \"startsWhith\" (did you mean \"startsWith\"?)"},
+        {Table(dye + R"("garmetColor":[1,1,1,1]})"), "scenes[14]: unknown key \"garmetColor\" (did you mean \"garmentColor\"?)"},
+        {Table(dye + R"("stagescount":2})"), "scenes[14]: unknown key \"stagescount\" (did you mean \"stagesCount\"?)"},
+        {Table(dye + R"("music":"jazz"})"), "scenes[14]: unknown key \"music\" (known: name, kind, replayState, design,"},
+        {Table(R"(,{"name":"X","kind":"loader","design":[]})", 13), "scenes[14]: unknown key \"design\" (known: name, kind, replayState)"},
+        {Table(dye + R"("design":[{"depth":4,"color":[1,0,0,1]},{"depth":2,"colour":[0,0,1,1]}]})"),
+         "scenes[14].design[1]: unknown key \"colour\" (did you mean \"color\"?)"},
+        {Table(dye + bands + R"(,"buckets":[[1,0,0,1],[0,0,1,1]],"customers":{"happy":["a"],"okay":["b"],"bad":["c"],"hapy":["d"]}})"),
+         "scenes[14].customers: unknown key \"hapy\" (did you mean \"happy\"?)"},
+        {Table(dye + R"("celebrities":[{"name":"a","caption":"b"},{"name":"a","caption":"b","photo":"c"},{},{},{}]})"),
+         "scenes[14].celebrities[1]: unknown key \"photo\" (known: name, caption)"},
+        {"{\n  \"scenes\": [\n    {\"name\": \"Loader\", \"kind\": \"loader\"},,\n  ]\n}",
+         "t.json:3:42: not valid JSON (unexpected ','; expected '[', '{', or a literal)"},
+        {R"({"scenes": [{"name": "\u00e9t\u00e9" x)", "t.json:1:38: not valid JSON (invalid literal"},
+        {"{\"scenes\": [{\"name\": \"\xC3\xA9t\xC3\xA9\" x", "t.json:1:28: not valid JSON (invalid literal"},  // columns count characters
+        {"{\"scenes\": 1e999}", "t.json:1:16: not valid JSON (number overflow parsing '1e999')"},
+    };
+    for (const Case& c : cases) {
+        auto r = ParseLevelTable(c.text, "t.json");
+        EXPECT_FALSE(r.table) << c.text;
+        EXPECT_NE(r.error.find(c.fault), std::string::npos) << r.error;
+    }
 }
