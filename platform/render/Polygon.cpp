@@ -228,180 +228,37 @@ Polygon2 SimplifyLoop(const Polygon2& loop, float tolerance) {
     return WithoutCollinear(out);
 }
 
-// ---- Triangulation ------------------------------------------------------------------------------
-//
-// Holes are joined to the outer loop by a bridge (a pair of coincident edges) from each hole's
-// rightmost point to a point of the loop it can see (Eberly, "Triangulation by Ear Clipping"),
-// which leaves one loop; ear clipping then cuts it into triangles.
+// ---- Regions ------------------------------------------------------------------------------------
+// (Repair, splitting and triangulation live in render/geos/PolygonGeos.cpp.)
+
+double LoopArea(const Loop2d& loop) {
+    double twice = 0.0;
+    for (size_t i = 0, n = loop.size(); i < n; ++i) twice += Cross(loop[i], loop[(i + 1) % n]);
+    return twice * 0.5;
+}
+
+double RegionArea(const Region2& region) {
+    double area = std::fabs(LoopArea(region.outer));
+    for (const Loop2d& hole : region.holes) area -= std::fabs(LoopArea(hole));
+    return area;
+}
 
 namespace {
-
-class EarClipper {
-public:
-    EarClipper(const Polygon2& outer, const std::vector<Polygon2>& holes) {
-        Add(outer, true);
-        std::vector<std::vector<uint32_t>> holeRings;
-        for (const Polygon2& hole : holes) {
-            auto ring = Add(hole, false);
-            if (ring.size() >= 3) holeRings.push_back(std::move(ring));
-        }
-        ring_ = outerRing_;
-        std::sort(holeRings.begin(), holeRings.end(),
-                  [this](const auto& a, const auto& b) { return p_[RightmostOf(a)].x > p_[RightmostOf(b)].x; });
-        if (ring_.size() >= 3)
-            for (const auto& hole : holeRings) Bridge(hole);
-        double extent = 0.0;
-        for (const D2& q : p_) extent = std::max({extent, std::fabs(q.x), std::fabs(q.y)});
-        eps_ = 1e-12 * std::max(1.0, extent * extent);
+bool LoopContains(const Loop2d& loop, const DVec2& p) {
+    bool inside = false;
+    for (size_t i = 0, n = loop.size(), j = n - 1; i < n; j = i++) {
+        const DVec2 &a = loop[i], &b = loop[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
     }
-
-    std::vector<uint32_t> Clip() {
-        std::vector<uint32_t> out;
-        const size_t n = ring_.size();
-        if (n < 3) return out;
-        prev_.resize(n);
-        next_.resize(n);
-        for (size_t i = 0; i < n; ++i) {
-            prev_[i] = static_cast<uint32_t>((i + n - 1) % n);
-            next_[i] = static_cast<uint32_t>((i + 1) % n);
-        }
-        size_t count = n, stalled = 0;
-        uint32_t node = 0;
-        while (count > 3) {
-            if (IsEar(node)) {
-                Emit(node, out);
-                node = Remove(node);
-                --count;
-                stalled = 0;
-                continue;
-            }
-            node = next_[node];
-            if (++stalled < count) continue;
-            // A whole round without an ear: the loop touches or crosses itself. Drop a flat
-            // corner if there is one, else cut the current corner anyway, so the clipping ends.
-            node = FlatCornerOr(node);
-            if (Turn(node) > eps_) Emit(node, out);
-            node = Remove(node);
-            --count;
-            stalled = 0;
-        }
-        if (Turn(node) > eps_) Emit(node, out);
-        return out;
-    }
-
-private:
-    // Appends a loop's points, returning their indices in counter-clockwise order for the outer
-    // loop and clockwise for a hole.
-    std::vector<uint32_t> Add(const Polygon2& loop, bool outer) {
-        std::vector<uint32_t> ring;
-        for (const Vec2& q : loop) {
-            ring.push_back(static_cast<uint32_t>(p_.size()));
-            p_.push_back(D2(q));
-        }
-        double twice = 0.0;
-        for (size_t i = 0; i < ring.size(); ++i) twice += Cross(p_[ring[i]], p_[ring[(i + 1) % ring.size()]]);
-        // A loop without area covers nothing (its points still count for the indices).
-        if (ring.size() < 3 || twice == 0.0) ring.clear();
-        if ((twice > 0.0) != outer) std::reverse(ring.begin(), ring.end());
-        if (outer) outerRing_ = ring;
-        return ring;
-    }
-
-    uint32_t RightmostOf(const std::vector<uint32_t>& ring) const {
-        uint32_t best = ring[0];
-        for (uint32_t i : ring)
-            if (p_[i].x > p_[best].x) best = i;
-        return best;
-    }
-
-    static bool InTriangle(const D2& a, const D2& b, const D2& c, const D2& q) {
-        const double d1 = Cross(b - a, q - a), d2 = Cross(c - b, q - b), d3 = Cross(a - c, q - c);
-        const bool hasNeg = d1 < 0 || d2 < 0 || d3 < 0, hasPos = d1 > 0 || d2 > 0 || d3 > 0;
-        return !(hasNeg && hasPos);
-    }
-
-    bool RingReflex(size_t i) const {
-        const size_t n = ring_.size();
-        return Cross3(p_[ring_[(i + n - 1) % n]], p_[ring_[i]], p_[ring_[(i + 1) % n]]) <= 0.0;
-    }
-
-    void Bridge(const std::vector<uint32_t>& hole) {
-        const uint32_t m = RightmostOf(hole);
-        const D2 M = p_[m];
-        // The nearest crossing of the ray from M towards +x with an edge of the loop.
-        double bestX = std::numeric_limits<double>::infinity();
-        size_t bestEdge = ring_.size();
-        for (size_t i = 0, n = ring_.size(); i < n; ++i) {
-            const D2 a = p_[ring_[i]], b = p_[ring_[(i + 1) % n]];
-            if ((a.y > M.y) == (b.y > M.y)) continue;
-            const double x = a.x + (M.y - a.y) * (b.x - a.x) / (b.y - a.y);
-            if (x >= M.x && x < bestX) bestX = x, bestEdge = i;
-        }
-        if (bestEdge == ring_.size()) return;  // the hole is not inside the loop
-        const size_t n = ring_.size();
-        size_t target = p_[ring_[bestEdge]].x > p_[ring_[(bestEdge + 1) % n]].x ? bestEdge : (bestEdge + 1) % n;
-        const D2 I{bestX, M.y}, P = p_[ring_[target]];
-        // A reflex point inside the triangle M, I, P would block the view; take the one that
-        // makes the smallest angle with the ray instead.
-        double bestAngle = std::numeric_limits<double>::infinity(), bestDistance = bestAngle;
-        for (size_t i = 0; i < n; ++i) {
-            const D2 q = p_[ring_[i]];
-            if (i == target || q == P || !RingReflex(i) || !InTriangle(M, I, P, q)) continue;
-            const double angle = std::atan2(std::fabs(q.y - M.y), q.x - M.x), distance = glm::length(q - M);
-            if (angle < bestAngle || (angle == bestAngle && distance < bestDistance))
-                bestAngle = angle, bestDistance = distance, target = i;
-        }
-        std::vector<uint32_t> joined(ring_.begin(), ring_.begin() + static_cast<std::ptrdiff_t>(target) + 1);
-        const size_t start = static_cast<size_t>(std::find(hole.begin(), hole.end(), m) - hole.begin());
-        for (size_t k = 0; k <= hole.size(); ++k) joined.push_back(hole[(start + k) % hole.size()]);
-        joined.insert(joined.end(), ring_.begin() + static_cast<std::ptrdiff_t>(target), ring_.end());
-        ring_.swap(joined);
-    }
-
-    const D2& At(uint32_t node) const { return p_[ring_[node]]; }
-    double Turn(uint32_t node) const { return Cross3(At(prev_[node]), At(node), At(next_[node])); }
-
-    bool IsEar(uint32_t node) const {
-        if (Turn(node) <= eps_) return false;
-        const D2 &a = At(prev_[node]), &b = At(node), &c = At(next_[node]);
-        for (uint32_t r = next_[next_[node]]; r != prev_[node]; r = next_[r]) {
-            const D2& q = At(r);
-            if (q == a || q == b || q == c) continue;  // the two ends of a bridge
-            if (Turn(r) <= 0.0 && InTriangle(a, b, c, q)) return false;
-        }
-        return true;
-    }
-
-    uint32_t FlatCornerOr(uint32_t node) const {
-        uint32_t r = node;
-        do {
-            if (std::fabs(Turn(r)) <= eps_) return r;
-            r = next_[r];
-        } while (r != node);
-        return node;
-    }
-
-    void Emit(uint32_t node, std::vector<uint32_t>& out) const {
-        // Counter-clockwise corners, written clockwise so the triangle faces -z.
-        out.insert(out.end(), {ring_[prev_[node]], ring_[next_[node]], ring_[node]});
-    }
-
-    uint32_t Remove(uint32_t node) {
-        const uint32_t p = prev_[node], q = next_[node];
-        next_[p] = q;
-        prev_[q] = p;
-        return p;
-    }
-
-    std::vector<D2> p_;
-    std::vector<uint32_t> outerRing_, ring_, prev_, next_;
-    double eps_ = 0.0;
-};
-
+    return inside;
+}
 }  // namespace
 
-std::vector<uint32_t> TriangulatePolygon(const Polygon2& outer, const std::vector<Polygon2>& holes) {
-    return EarClipper(outer, holes).Clip();
+bool RegionContains(const Region2& region, const DVec2& point) {
+    if (!LoopContains(region.outer, point)) return false;
+    for (const Loop2d& hole : region.holes)
+        if (LoopContains(hole, point)) return false;
+    return true;
 }
 
 }  // namespace engine
