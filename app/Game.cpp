@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "dyeshop/ShopShading.h"
 #include "scenes/SceneCatalog.h"
 
 GameResult CreateGame(const GameConfig& config) {
@@ -12,6 +13,8 @@ GameResult CreateGame(const GameConfig& config) {
         return {nullptr, "--scene " + std::to_string(config.startScene) + ": the scene list has build indices 0 to " +
                              std::to_string(table.table->scenes.size() - 1)};
 
+    // The renderer draws the shop's garments and iron with the shop's own shaders.
+    shop_shading::RegisterShopShaders();
     auto game = std::make_unique<Game>();
     game->assets = assets.assets;
     game->levels = *table.table;

@@ -1,6 +1,7 @@
 // The garment's set-up and its dyeing: the dipping channel, the squash in the dye, the colouring of
 // the rest-pose vertices while the garment rises out of a bucket, and the sponge.
 #include "dyeshop/DI_Player.h"
+#include "dyeshop/ShopShading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -398,12 +399,12 @@ std::shared_ptr<engine::Material> MeshMaterial(const engine::Handle<SceneObject>
 }  // namespace
 
 void DI_Player::OnFinishDipping() {
-    if (auto material = MeshMaterial(meshObj)) material->SetTexture("_GuideMap", nullptr);
+    if (auto material = MeshMaterial(meshObj)) material->SetTexture(shop_shading::kGuideMap, nullptr);
     if (ui) StartSequence(ui->DeactivateGuideButton(0.0f));
 }
 
 void DI_Player::DisplayGuide() {
-    if (auto material = MeshMaterial(meshObj)) material->SetTexture("_GuideMap", guideMap);
+    if (auto material = MeshMaterial(meshObj)) material->SetTexture(shop_shading::kGuideMap, guideMap);
 }
 
 void DI_Player::SpawnStars() {

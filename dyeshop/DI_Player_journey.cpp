@@ -7,6 +7,7 @@
 #include "behaviours/ObjectRotatorScript.h"
 #include "dyeshop/DI_Manager.h"
 #include "dyeshop/DI_Player.h"
+#include "dyeshop/ShopShading.h"
 #include "platform/animation/Animator.h"
 #include "platform/cloth/Cloth.h"
 #include "platform/core/Log.h"
@@ -449,11 +450,11 @@ engine::Sequence DI_Player::FoldObject(int fold) {
         t += 4.0f * time().deltaTime;
         switch (fold) {
             case 0:  // sideways, one unit to the right
-                if (baseMat) baseMat->SetFloat("_hFoldVal", t);
+                if (baseMat) baseMat->SetFloat(shop_shading::kSidewaysFold, t);
                 transform().set_position(s + engine::kRight * engine::Clamp01(t));
                 break;
             case 1:
-                if (baseMat) baseMat->SetFloat("_vFoldVal", t);
+                if (baseMat) baseMat->SetFloat(shop_shading::kUpwardFold, t);
                 break;
             case 2:  // into the bag
                 transform().set_position(engine::Lerp(s, inBag, t));

@@ -8,6 +8,7 @@
 #include "behaviours/LookAtScript.h"
 #include "behaviours/ObjectToMousePosition.h"
 #include "dyeshop/DI_Player.h"
+#include "dyeshop/ShopShading.h"
 #include "platform/animation/Animator.h"
 #include "platform/cloth/Cloth.h"
 #include "platform/core/Log.h"
@@ -585,8 +586,8 @@ void BuildIron(Scene& scene) {
     // Child 0: the iron, upright with its sole facing the garment (+z) when its rotation is zero.
     auto& iron = Place(scene.CreateObject("IronTool", &holder), kIronRest);
     iron.AddComponent<TnD_Iron>();  // the garment puts its ironing counter into slot 0
-    auto heat = MakeMaterial("IronHeat", Color{1.0f, 0.35f, 0.15f, 1.0f}, 0.6f);
-    heat->SetFloat("_FillAmount", 0.0f);
+    auto heat = MakeMaterial("IronHeat", Color{1.0f, 0.35f, 0.15f, 1.0f}, 0.6f, shop_shading::kHeatShader);
+    heat->SetFloat(shop_shading::kHeatFill, 0.0f);
     auto& bodyObj = Place(scene.CreateObject("Body", &iron), Vec3(0.0f), {-90, 0, 0});
     AddMesh(bodyObj, models::Iron(), {MakeMaterial("Iron", Color::White(), 0.75f), heat});
 

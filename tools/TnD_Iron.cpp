@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dyeshop/DI_Manager.h"
+#include "dyeshop/ShopShading.h"
 #include "platform/core/Log.h"
 #include "platform/packages/paint/PaintHit.h"
 #include "platform/render/Camera.h"
@@ -17,7 +18,6 @@ using engine::Vec3;
 namespace {
 
 constexpr const char* kLog = "iron";
-constexpr const char* kFillAmount = "_FillAmount";
 
 void SetShown(const engine::Handle<engine::SceneObject>& object, bool shown) {
     if (object && object->activeSelf() != shown) object->SetActive(shown);
@@ -59,7 +59,7 @@ engine::Material* TnD_Iron::HeatMaterial() {
 }
 
 void TnD_Iron::ShowHeat() {
-    if (engine::Material* heat = HeatMaterial()) heat->SetFloat(kFillAmount, heatFill);
+    if (engine::Material* heat = HeatMaterial()) heat->SetFloat(shop_shading::kHeatFill, heatFill);
 }
 
 void TnD_Iron::PressIron() {

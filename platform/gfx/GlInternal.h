@@ -46,6 +46,11 @@ struct GpuMesh {
     uint64_t version = UINT64_MAX;
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei indexCount = 0;
+    // The mesh's sub-meshes as ranges of the uploaded indices (whose bad triangles were dropped).
+    struct Range {
+        GLsizei first = 0, count = 0;
+    };
+    std::vector<Range> subMeshes;
     bool hasColors = false;
     uint64_t lastUsed = 0;
 };

@@ -15,6 +15,7 @@
 #include "platform/render/LineRenderers.h"
 #include "platform/render/MeshRenderers.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/ShaderLibrary.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
@@ -114,21 +115,43 @@ struct Offscreen {
     int width = 0, height = 0;
 };
 
-enum class ShadeMode : int { Tinted = 0, Dye = 1, Unlit = 2, SoftDisc = 3 };
+enum class ShadeMode : int { Tinted = 0, Unlit = 2, SoftDisc = 3 };
 
 ShadeMode ModeOf(const Material* material) {
-    if (material == nullptr) return ShadeMode::Tinted;
-    if (material->shader == "Dye" || material->shader == "Garment") return ShadeMode::Dye;
-    if (material->shader == "Unlit") return ShadeMode::Unlit;
-    return ShadeMode::Tinted;
+    return material != nullptr && material->shader == "Unlit" ? ShadeMode::Unlit : ShadeMode::Tinted;
+}
+
+// The shader the game registered for the material, or null for the built-in shadings.
+const ShaderDefinition* DefinitionOf(const Material* material) {
+    return material != nullptr ? ShaderLibrary::Find(material->shader) : nullptr;
+}
+
+// A float parameter as a shader reads it: absent or not finite is 0.
+float ShaderFloat(const Material& material, const std::string& name) {
+    const float v = material.GetFloat(name);
+    return std::isfinite(v) ? v : 0.0f;
+}
+
+// Whether one of the switch's parameters is on: a texture that is set, or a float above 0.
+bool SwitchOn(const Material& material, const ShaderSwitch& s) {
+    for (const std::string& p : s.parameters)
+        if (material.GetTexture(p) || ShaderFloat(material, p) > 0.0f) return true;
+    return false;
+}
+
+// Whether the material draws blended: a base alpha below 1, or a shader that always blends.
+bool IsBlended(const Material* material) {
+    if (material == nullptr) return false;
+    const ShaderDefinition* definition = DefinitionOf(material);
+    return material->color.a < 0.999f || (definition && definition->blended);
 }
 
 Vec4 V4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
-// Something blended, drawn after the opaque meshes, farther first.
+// Something to draw: opaque meshes nearest first, blended things after them, farther first.
 struct BlendItem {
     float distance = 0.0f;
-    int order = 0;  // sprites: sorting order; others 0
+    int order = 0;  // sprites: sorting order; meshes: the material's slot; others 0
     int kind = 0;   // 0 mesh, 1 sprite, 2 line, 3 trail, 4 particles
     const void* component = nullptr;
 };
@@ -162,7 +185,9 @@ struct GlRenderer::Impl {
         uint64_t pass = 0;
         bool built = false;
     };
-    std::unordered_map<uint32_t, std::unique_ptr<Variant>> variants;
+    std::unordered_map<uint64_t, std::unique_ptr<Variant>> variants;
+    uint64_t shaderLibraryVersion = 0;
+    std::unordered_map<std::string, uint32_t> shaderIds;  // registered shaders by name, from 1
     uint64_t pass = 0;
     gfx::Program* current = nullptr;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
@@ -195,11 +220,14 @@ struct GlRenderer::Impl {
 
     void DrawCamera(Camera& camera, const Viewport& viewport);
     void Clear(const Camera& camera);
-    void DrawMeshRenderer(const Renderer& renderer, const SceneObject& object);
+    void DrawMeshRenderer(const Renderer& renderer, const SceneObject& object, size_t materialIndex);
+    void DrawPart(const GpuMesh& gpu, size_t materialIndex, const Vec4& noColor);
     void DrawStream(const Mat4& model, const Material* material, ShadeMode mode, const Color& tint, GLuint texture,
                     bool lit);
-    gfx::Program* MeshProgram(uint32_t key);
+    gfx::Program* MeshProgram(uint64_t key, const ShaderDefinition* definition);
+    uint32_t ShaderId(const ShaderDefinition& definition);
     // Picks the variant for the material and sets everything of the draw but its vertices.
+    void BindShaderParameters(gfx::Program& program, const ShaderDefinition& definition, const Material* material);
     gfx::Program* Prepare(const Mat4& model, const Material* material, ShadeMode mode, const SceneObject* object,
                           const Mesh* mesh, const Color& tint, bool lit, GLuint texture);
     void DrawSprite(const SpriteRenderer& sprite);
@@ -217,7 +245,7 @@ struct GlRenderer::Impl {
 };
 
 bool GlRenderer::Impl::Init() {
-    if (MeshProgram(0) == nullptr || !sky.Build("sky", gfx::shaders::kSkyVertex, gfx::shaders::kSkyFragment) ||
+    if (MeshProgram(0, nullptr) == nullptr || !sky.Build("sky", gfx::shaders::kSkyVertex, gfx::shaders::kSkyFragment) ||
         !ui.Build("ui", gfx::shaders::kUiVertex, gfx::shaders::kUiFragment))
         return false;
     glGenVertexArrays(1, &streamVao);
@@ -310,9 +338,20 @@ void GlRenderer::Impl::UploadMesh(GpuMesh& gpu, const Mesh& m) {
     }
     // Triangles that name a vertex the mesh does not have are dropped, not drawn.
     streamIndices.clear();
-    for (size_t t = 0; t + 2 < m.triangles.size(); t += 3)
-        if (m.triangles[t] < n && m.triangles[t + 1] < n && m.triangles[t + 2] < n)
-            streamIndices.insert(streamIndices.end(), {m.triangles[t], m.triangles[t + 1], m.triangles[t + 2]});
+    auto copy = [&](size_t from, size_t to) {
+        for (size_t t = from; t + 2 < to; t += 3)
+            if (m.triangles[t] < n && m.triangles[t + 1] < n && m.triangles[t + 2] < n)
+                streamIndices.insert(streamIndices.end(), {m.triangles[t], m.triangles[t + 1], m.triangles[t + 2]});
+    };
+    gpu.subMeshes.clear();
+    if (m.subMeshes.empty()) copy(0, m.triangles.size());
+    for (const Mesh::SubMesh& sub : m.subMeshes) {
+        const size_t from = std::min(sub.firstIndex, m.triangles.size());
+        const size_t to = std::min(m.triangles.size(), from + sub.indexCount);
+        const auto first = static_cast<GLsizei>(streamIndices.size());
+        copy(from, to);
+        gpu.subMeshes.push_back({first, static_cast<GLsizei>(streamIndices.size()) - first});
+    }
     if (gpu.vao == 0) {
         glGenVertexArrays(1, &gpu.vao);
         glGenBuffers(1, &gpu.vbo);
@@ -428,27 +467,60 @@ void GlRenderer::Impl::Clear(const Camera& camera) {
     }
 }
 
-// Key bits: 0-1 mode, 2 main texture, 3-5 paint layers, 6 guide map, 7 lit, 8 fold.
-gfx::Program* GlRenderer::Impl::MeshProgram(uint32_t key) {
+uint32_t GlRenderer::Impl::ShaderId(const ShaderDefinition& definition) {
+    auto [it, added] = shaderIds.try_emplace(definition.name, static_cast<uint32_t>(shaderIds.size() + 1));
+    return it->second;
+}
+
+namespace {
+
+constexpr int kLayerUnit = 1;   // paint layers: units 1..4
+constexpr int kShaderUnit = 5;  // a registered shader's textures: units 5..8
+
+// Key bits: 0-1 mode, 2 main texture, 3-5 paint layers, 7 lit, 8-15 the registered shader's
+// switches, 32 and up the registered shader's id (0: none).
+constexpr uint64_t kMainTexBit = 1u << 2, kLitBit = 1u << 7;
+constexpr int kLayerShift = 3, kSwitchShift = 8, kShaderShift = 32;
+
+std::string VariantDefines(uint64_t key, const ShaderDefinition* definition) {
+    std::string defines = "#version 330 core\n#define MODE " + std::to_string(key & 3u) + "\n#define LAYERS " +
+                          std::to_string((key >> kLayerShift) & 7u) + "\n";
+    if (key & kMainTexBit) defines += "#define MAIN_TEX\n";
+    if (key & kLitBit) defines += "#define LIT\n";
+    if (definition == nullptr) return defines;
+    if (!definition->vertexCode.empty()) defines += "#define DEFORM\n";
+    if (!definition->fragmentCode.empty()) defines += "#define SURFACE\n";
+    for (size_t i = 0; i < definition->switches.size(); ++i)
+        if (key & (uint64_t{1} << (kSwitchShift + i))) defines += "#define " + definition->switches[i].define + "\n";
+    return defines;
+}
+
+}  // namespace
+
+gfx::Program* GlRenderer::Impl::MeshProgram(uint64_t key, const ShaderDefinition* definition) {
+    if (shaderLibraryVersion != ShaderLibrary::version()) {
+        // A shader was registered or replaced: programs built from the old code are stale.
+        shaderLibraryVersion = ShaderLibrary::version();
+        std::erase_if(variants, [](const auto& v) { return v.first >> kShaderShift != 0; });
+        current = nullptr;
+    }
     auto& slot = variants[key];
     if (!slot) {
         slot = std::make_unique<Variant>();
-        std::string defines = "#version 330 core\n#define MODE " + std::to_string(key & 3u) + "\n#define LAYERS " +
-                              std::to_string((key >> 3) & 7u) + "\n";
-        if (key & (1u << 2)) defines += "#define MAIN_TEX\n";
-        if (key & (1u << 6)) defines += "#define GUIDE\n";
-        if (key & (1u << 7)) defines += "#define LIT\n";
-        if (key & (1u << 8)) defines += "#define FOLD\n";
-        const std::string vs = defines + gfx::shaders::kMeshVertex, fs = defines + gfx::shaders::kMeshFragment;
-        slot->built = slot->program.Build("mesh", vs.c_str(), fs.c_str());
+        const std::string defines = VariantDefines(key, definition);
+        const std::string name = definition ? "mesh '" + definition->name + "'" : "mesh";
+        const std::string vs = defines + gfx::shaders::kMeshVertex + (definition ? definition->vertexCode : "");
+        const std::string fs = defines + gfx::shaders::kMeshFragment + (definition ? definition->fragmentCode : "");
+        slot->built = slot->program.Build(name.c_str(), vs.c_str(), fs.c_str());
         if (slot->built) {
             slot->program.Use();
             glUniform1i(slot->program.Uniform("uMainTex"), 0);
-            glUniform1i(slot->program.Uniform("uLayer0"), 1);
-            glUniform1i(slot->program.Uniform("uLayer1"), 2);
-            glUniform1i(slot->program.Uniform("uLayer2"), 3);
-            glUniform1i(slot->program.Uniform("uLayer3"), 4);
-            glUniform1i(slot->program.Uniform("uGuide"), 5);
+            for (int i = 0; i < 4; ++i)
+                glUniform1i(slot->program.Uniform(("uLayer" + std::to_string(i)).c_str()), kLayerUnit + i);
+            if (definition)
+                for (size_t i = 0; i < definition->textures.size(); ++i)
+                    glUniform1i(slot->program.Uniform(("u" + definition->textures[i]).c_str()),
+                                kShaderUnit + static_cast<int>(i));
             current = &slot->program;
         }
     }
@@ -472,35 +544,64 @@ gfx::Program* GlRenderer::Impl::MeshProgram(uint32_t key) {
     return &program;
 }
 
+namespace {
+
+// The paint layers a material shows: the textures the paintable on the object names, else any
+// "_PaintLayer" texture.
+int PaintLayersOf(const Material* material, const SceneObject* object, std::shared_ptr<Texture> (&layers)[4]) {
+    int count = 0;
+    if (material == nullptr) return 0;
+    if (const PaintableMesh* paintable = object ? object->GetComponent<PaintableMesh>() : nullptr) {
+        for (size_t i = 0; i < paintable->layerCount() && count < 4; ++i) {
+            const PaintLayer* layer = paintable->layer(static_cast<int>(i));
+            auto t = layer ? material->GetTexture(layer->name) : nullptr;
+            if (!t && layer) t = layer->texture();
+            if (t) layers[count++] = t;
+        }
+    } else {
+        for (const auto& [name, t] : material->textures())
+            if (t && name.rfind("_PaintLayer", 0) == 0 && count < 4) layers[count++] = t;
+    }
+    return count;
+}
+
+}  // namespace
+
+void GlRenderer::Impl::BindShaderParameters(gfx::Program& program, const ShaderDefinition& definition,
+                                            const Material* material) {
+    static const Material none;
+    const Material& m = material ? *material : none;
+    for (const std::string& name : definition.floats)
+        glUniform1f(program.Uniform(("u" + name).c_str()), ShaderFloat(m, name));
+    for (const std::string& name : definition.colors) {
+        const Color c = m.GetColor(name);
+        glUniform4f(program.Uniform(("u" + name).c_str()), c.r, c.g, c.b, c.a);
+    }
+    for (size_t i = 0; i < definition.textures.size(); ++i) {
+        glActiveTexture(GL_TEXTURE0 + kShaderUnit + static_cast<GLenum>(i));
+        glBindTexture(GL_TEXTURE_2D, TextureId(m.GetTexture(definition.textures[i]), false));
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
 gfx::Program* GlRenderer::Impl::Prepare(const Mat4& model, const Material* material, ShadeMode mode,
                                         const SceneObject* object, const Mesh* m, const Color& tint, bool lit,
                                         GLuint texture) {
-    // Paint layers: the textures the paintable on the object names, else any "_PaintLayer" texture.
+    // A registered shader shades meshes; streamed geometry (particles, ribbons, sprites) keeps the
+    // mode it asks for.
+    const ShaderDefinition* definition = mode == ShadeMode::Tinted ? DefinitionOf(material) : nullptr;
     std::shared_ptr<Texture> layers[4];
-    int layerCount = 0;
-    if (material) {
-        const PaintableMesh* paintable = object ? object->GetComponent<PaintableMesh>() : nullptr;
-        if (paintable) {
-            for (size_t i = 0; i < paintable->layerCount() && layerCount < 4; ++i) {
-                const PaintLayer* layer = paintable->layer(static_cast<int>(i));
-                auto t = layer ? material->GetTexture(layer->name) : nullptr;
-                if (!t && layer) t = layer->texture();
-                if (t) layers[layerCount++] = t;
-            }
-        } else if (!material->textures().empty()) {
-            for (const auto& [name, t] : material->textures())
-                if (t && name.rfind("_PaintLayer", 0) == 0 && layerCount < 4) layers[layerCount++] = t;
-        }
-    }
-    const auto guide = material && !material->textures().empty() ? material->GetTexture("_GuideMap") : nullptr;
+    const int layerCount = PaintLayersOf(material, object, layers);
     const bool hasMain = texture != 0 || (material && material->mainTexture);
-    const float hFold = material ? material->GetFloat("_hFoldVal") : 0.0f;
-    const float vFold = material ? material->GetFloat("_vFoldVal") : 0.0f;
-    const bool fold = (std::isfinite(hFold) && hFold > 0.0f) || (std::isfinite(vFold) && vFold > 0.0f);
-    const bool shaded = lit && mode != ShadeMode::Unlit && mode != ShadeMode::SoftDisc;
-    const uint32_t key = static_cast<uint32_t>(mode) | (hasMain ? 1u << 2 : 0u) | static_cast<uint32_t>(layerCount) << 3 |
-                         (guide ? 1u << 6 : 0u) | (shaded ? 1u << 7 : 0u) | (fold ? 1u << 8 : 0u);
-    gfx::Program* program = MeshProgram(key);
+    const bool shaded = lit && mode == ShadeMode::Tinted && (definition == nullptr || definition->lit);
+    uint64_t key = static_cast<uint64_t>(mode) | (hasMain ? kMainTexBit : 0u) |
+                   static_cast<uint64_t>(layerCount) << kLayerShift | (shaded ? kLitBit : 0u);
+    if (definition) {
+        key |= uint64_t{ShaderId(*definition)} << kShaderShift;
+        for (size_t i = 0; i < definition->switches.size(); ++i)
+            if (material && SwitchOn(*material, definition->switches[i])) key |= uint64_t{1} << (kSwitchShift + i);
+    }
+    gfx::Program* program = MeshProgram(key, definition);
     if (program == nullptr) return nullptr;
 
     glUniformMatrix4fv(program->Uniform("uModel"), 1, GL_FALSE, &model[0][0]);
@@ -518,24 +619,21 @@ gfx::Program* GlRenderer::Impl::Prepare(const Mat4& model, const Material* mater
         glUniform2f(program->Uniform("uMainOffset"), offset.x, offset.y);
     }
     for (int i = 0; i < layerCount; ++i) {
-        glActiveTexture(GL_TEXTURE1 + i);
+        glActiveTexture(GL_TEXTURE0 + kLayerUnit + static_cast<GLenum>(i));
         glBindTexture(GL_TEXTURE_2D, TextureId(layers[i], false));
     }
-    if (guide) {
-        glActiveTexture(GL_TEXTURE5);
-        glBindTexture(GL_TEXTURE_2D, TextureId(guide, false));
-    }
     glActiveTexture(GL_TEXTURE0);
-    if (fold) {
-        glUniform2f(program->Uniform("uFold"), std::isfinite(hFold) ? hFold : 0.0f, std::isfinite(vFold) ? vFold : 0.0f);
+    if (definition) {
         const Vec3 centre = m ? m->bounds().center : Vec3(0.0f);
-        glUniform3f(program->Uniform("uFoldCentre"), centre.x, centre.y, centre.z);
+        glUniform3f(program->Uniform("uMeshCentre"), centre.x, centre.y, centre.z);
+        BindShaderParameters(*program, *definition, material);
     }
     return program;
 }
 
-void GlRenderer::Impl::DrawMeshRenderer(const Renderer& renderer, const SceneObject& object) {
-    const Material* material = renderer.sharedMaterials.empty() ? nullptr : renderer.sharedMaterials[0].get();
+void GlRenderer::Impl::DrawMeshRenderer(const Renderer& renderer, const SceneObject& object, size_t materialIndex) {
+    const Material* material =
+        materialIndex < renderer.sharedMaterials.size() ? renderer.sharedMaterials[materialIndex].get() : nullptr;
     const ShadeMode mode = ModeOf(material);
     Mat4 model = object.transform().LocalToWorld();
     std::shared_ptr<Mesh> shown;
@@ -551,30 +649,35 @@ void GlRenderer::Impl::DrawMeshRenderer(const Renderer& renderer, const SceneObj
     }
     if (!shown) return;
     if (Prepare(model, material, mode, &object, shown.get(), Color::White(), true, 0) == nullptr) return;
-    const Vec4 noColor = mode == ShadeMode::Dye ? Vec4(1, 1, 1, 0) : Vec4(1.0f);
+    const ShaderDefinition* definition = DefinitionOf(material);
+    const Vec4 noColor = definition ? definition->vertexColorWhenAbsent : Vec4(1.0f);
     if (streamed) {
         GpuMesh temp;
         temp.vao = streamVao;
         temp.vbo = streamVbo;
         temp.ebo = streamEbo;
         UploadMesh(temp, scratch);
-        if (!temp.hasColors) {
-            glDisableVertexAttribArray(3);
-            glVertexAttrib4f(3, noColor.x, noColor.y, noColor.z, noColor.w);
-        }
-        glDrawElements(GL_TRIANGLES, temp.indexCount, GL_UNSIGNED_INT, nullptr);
-        glEnableVertexAttribArray(3);
+        DrawPart(temp, materialIndex, noColor);
         return;
     }
     GpuMesh* gpu = MeshBuffers(shown);
     if (gpu == nullptr) return;
     glBindVertexArray(gpu->vao);
-    if (!gpu->hasColors) {
+    DrawPart(*gpu, materialIndex, noColor);
+}
+
+void GlRenderer::Impl::DrawPart(const GpuMesh& gpu, size_t materialIndex, const Vec4& noColor) {
+    // Material i covers sub-mesh i; one past the sub-meshes (or of a mesh without any) covers all.
+    GpuMesh::Range range{0, gpu.indexCount};
+    if (materialIndex < gpu.subMeshes.size()) range = gpu.subMeshes[materialIndex];
+    if (range.count <= 0) return;
+    if (!gpu.hasColors) {
         glDisableVertexAttribArray(3);
         glVertexAttrib4f(3, noColor.x, noColor.y, noColor.z, noColor.w);
     }
-    glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
-    if (!gpu->hasColors) glEnableVertexAttribArray(3);
+    glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<size_t>(range.first) * sizeof(uint32_t)));
+    if (!gpu.hasColors) glEnableVertexAttribArray(3);
 }
 
 void GlRenderer::Impl::DrawStream(const Mat4& model, const Material* material, ShadeMode mode, const Color& tint,
@@ -700,11 +803,13 @@ void GlRenderer::Impl::DrawCamera(Camera& camera, const Viewport& viewport) {
                 } else if (auto* l = dynamic_cast<LineRenderer*>(r)) {
                     if (l->positionCount() >= 2) blended.push_back({distanceTo(object), 0, 2, l});
                 } else {
-                    const Material* m = r->sharedMaterials.empty() ? nullptr : r->sharedMaterials[0].get();
-                    if (m && m->color.a < 0.999f)
-                        blended.push_back({distanceTo(object), 0, 0, r});
-                    else
-                        opaque.push_back({distanceTo(object), 0, 0, r});
+                    // One draw per material, each over the whole mesh, in slot order.
+                    const float d = distanceTo(object);
+                    const size_t count = std::max<size_t>(r->sharedMaterials.size(), 1);
+                    for (size_t i = 0; i < count; ++i) {
+                        const Material* m = i < r->sharedMaterials.size() ? r->sharedMaterials[i].get() : nullptr;
+                        (IsBlended(m) ? blended : opaque).push_back({d, static_cast<int>(i), 0, r});
+                    }
                 }
             } else if (auto* trail = dynamic_cast<TrailRenderer*>(c)) {
                 if (trail->isActiveAndEnabled() && !trail->points().empty()) blended.push_back({distanceTo(object), 0, 3, trail});
@@ -718,13 +823,14 @@ void GlRenderer::Impl::DrawCamera(Camera& camera, const Viewport& viewport) {
     std::stable_sort(opaque.begin(), opaque.end(), [](const BlendItem& a, const BlendItem& b) { return a.distance < b.distance; });
     for (const BlendItem& item : opaque) {
         auto* r = static_cast<const Renderer*>(item.component);
-        DrawMeshRenderer(*r, r->gameObject());
+        DrawMeshRenderer(*r, r->gameObject(), static_cast<size_t>(item.order));
     }
 
     // Blended geometry: sprites by their sorting order, then everything farther first.
     std::stable_sort(blended.begin(), blended.end(), [](const BlendItem& a, const BlendItem& b) {
         if ((a.kind == 1) != (b.kind == 1)) return a.kind != 1;
         if (a.kind == 1 && a.order != b.order) return a.order < b.order;
+        if (a.component == b.component) return a.order < b.order;  // a renderer's materials in slot order
         return a.distance > b.distance;
     });
     glEnable(GL_BLEND);
@@ -734,7 +840,7 @@ void GlRenderer::Impl::DrawCamera(Camera& camera, const Viewport& viewport) {
         switch (item.kind) {
             case 0: {
                 auto* r = static_cast<const Renderer*>(item.component);
-                DrawMeshRenderer(*r, r->gameObject());
+                DrawMeshRenderer(*r, r->gameObject(), static_cast<size_t>(item.order));
                 break;
             }
             case 1: DrawSprite(*static_cast<const SpriteRenderer*>(item.component)); break;

@@ -5,7 +5,8 @@
 namespace engine::gfx::shaders {
 
 // The mesh program is built in variants: the source follows a "#version" line and the defines of
-// the variant (MODE, MAIN_TEX, LAYERS, GUIDE, LIT, FOLD), so a plain prop pays for no texture
+// the variant (MODE, MAIN_TEX, LAYERS, LIT; DEFORM and SURFACE with a registered shader's code,
+// which follows the source, and that shader's switches), so a plain prop pays for no texture
 // fetch it does not need and opaque variants never discard (the rasteriser keeps its early depth
 // test).
 inline constexpr const char* kMeshVertex = R"(
@@ -16,32 +17,19 @@ layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
-uniform vec2 uFold;        // sideways and upward fold, 0..1
-uniform vec3 uFoldCentre;  // the mesh's middle, in its own space
+uniform vec3 uMeshCentre;  // the centre of the mesh's bounds, in its own space
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+#ifdef DEFORM
+void DeformVertex(inout vec3 position, inout vec3 normal);  // the registered shader's
+#endif
 void main() {
     vec3 p = aPosition;
     vec3 n = aNormal;
-#ifdef FOLD
-    // The right half swings over onto the left, towards the viewer (-z).
-    if (uFold.x > 0.0 && p.x > uFoldCentre.x) {
-        float a = clamp(uFold.x, 0.0, 1.0) * 3.14159265;
-        float dx = p.x - uFoldCentre.x;
-        p.x = uFoldCentre.x + dx * cos(a);
-        p.z = p.z - dx * sin(a) - 0.03 * clamp(uFold.x, 0.0, 1.0);
-        n = vec3(n.x * cos(a) - n.z * sin(a), n.y, n.x * sin(a) + n.z * cos(a));
-    }
-    // Then the lower half comes up over the upper one.
-    if (uFold.y > 0.0 && p.y < uFoldCentre.y) {
-        float a = clamp(uFold.y, 0.0, 1.0) * 3.14159265;
-        float dy = p.y - uFoldCentre.y;
-        p.y = uFoldCentre.y + dy * cos(a);
-        p.z = p.z + dy * sin(a) - 0.06 * clamp(uFold.y, 0.0, 1.0);
-        n = vec3(n.x, n.y * cos(a) - n.z * sin(a), n.y * sin(a) + n.z * cos(a));
-    }
+#ifdef DEFORM
+    DeformVertex(p, n);
 #endif
     vec4 world = uModel * vec4(p, 1.0);
     vWorld = world.xyz;
@@ -65,17 +53,19 @@ uniform sampler2D uLayer0;
 uniform sampler2D uLayer1;
 uniform sampler2D uLayer2;
 uniform sampler2D uLayer3;
-uniform sampler2D uGuide;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
 out vec4 fragColor;
+#ifdef SURFACE
+vec4 SurfaceColor(vec4 base, vec4 vertexColor);  // the registered shader's
+vec3 SurfaceOverlay(vec3 color, vec2 uv);
+#endif
 vec3 Cover(vec3 c, vec4 layer) { return mix(c, layer.rgb, clamp(layer.a, 0.0, 1.0)); }
 void main() {
-#if MODE == 1
-    // Dye: the vertex alpha is how much of the vertex's colour covers the cloth.
-    vec4 c = vec4(mix(uBaseColor.rgb, vColor.rgb, clamp(vColor.a, 0.0, 1.0)), uBaseColor.a);
+#ifdef SURFACE
+    vec4 c = SurfaceColor(uBaseColor, vColor);
 #else
     vec4 c = uBaseColor * vColor;
 #endif
@@ -100,9 +90,8 @@ void main() {
 #if LAYERS > 3
     c.rgb = Cover(c.rgb, texture(uLayer3, vUv));
 #endif
-#ifdef GUIDE
-    vec4 g = texture(uGuide, vUv);
-    c.rgb = mix(c.rgb, g.rgb, clamp(g.a, 0.0, 1.0) * 0.75);
+#ifdef SURFACE
+    c.rgb = SurfaceOverlay(c.rgb, vUv);
 #endif
 #ifdef LIT
     vec3 n = normalize(vNormal);

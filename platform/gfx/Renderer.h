@@ -11,15 +11,17 @@
 //   (Camera::AllCameras), each clearing as its flags say; then every showing canvas, lowest
 //   sort order first, its widgets in tree order (a child over its parent, later siblings over
 //   earlier ones). Cameras with a target texture draw only when rendered (Camera::Render).
-// - Meshes, with their first material: vertex colours over the material's base colour. With the
-//   "Standard" shader (and any other but those below) the vertex colour tints the base colour
-//   (props: white material, tinted vertices; a dye disc: white vertices, the dye's material).
-//   With the "Dye" (or "Garment") shader the vertex alpha is dye coverage: RGB goes from the
-//   base colour (alpha 0) to the vertex's RGB (alpha 1); "_GuideMap" shows over it by its
-//   alpha, "_hFoldVal" and "_vFoldVal" fold the garment in halves (sideways, then upwards). "Unlit" skips lighting. The main texture
-//   multiplies the colour; paint layers ("_PaintLayer0", ... or any texture parameter a
-//   PaintableMesh names) cover it by their alpha. One directional light and ambient light;
-//   smoothness gives the specular highlight. A base alpha below 1 draws blended, farther first.
+// - Meshes: one draw per material, material i over sub-mesh i (Mesh::subMeshes; a mesh without
+//   sub-meshes, or a material past the last one, covers the whole mesh), blended materials after
+//   the opaque ones. With the "Standard" shader (and any name neither built in nor registered)
+//   the vertex colour tints the material's base colour (props: white material, tinted vertices;
+//   a dye disc: white vertices, the dye's material); "Unlit" skips lighting. A shader registered
+//   in the ShaderLibrary (platform/render/ShaderLibrary.h) decides how vertex colour and base
+//   colour mix, what shows over the surface and how vertices move, from the material parameters
+//   it names. The main texture multiplies the colour; paint layers ("_PaintLayer0", ... or any
+//   texture parameter a PaintableMesh names) cover it by their alpha. One directional light and
+//   ambient light; smoothness gives the specular highlight. A base alpha below 1 (or a shader
+//   registered as blended) draws blended, farther first.
 // - Sprites, particles (camera-facing soft discs, or the material's main texture), trails and
 //   lines (camera-facing ribbons) draw after the opaque meshes, blended.
 // - Interface: images (a plain rectangle or a sprite, with fills), texts (DejaVu Sans through

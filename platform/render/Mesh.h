@@ -34,6 +34,14 @@ public:
     std::vector<Vec2> uvs;
     std::vector<Color> colors;
     std::vector<uint32_t> triangles;  // three indices per triangle
+    // Parts of `triangles` with materials of their own: a renderer draws sub-mesh i with its
+    // material i. Without sub-meshes the whole mesh is one. A renderer's materials past the last
+    // sub-mesh each draw over the whole mesh (an overlay, such as a glow).
+    struct SubMesh {
+        size_t firstIndex = 0;  // into `triangles`, a multiple of 3
+        size_t indexCount = 0;
+    };
+    std::vector<SubMesh> subMeshes;
 
     size_t vertexCount() const { return vertices.size(); }
     size_t triangleCount() const { return triangles.size() / 3; }

@@ -310,6 +310,11 @@ void MeshBuilder::Grid(const Vec3& corner, const Vec3& uAxis, const Vec3& vAxis,
         for (int c = 0; c < columns; ++c) AddQuad(at(r, c), at(r, c + 1), at(r + 1, c + 1), at(r + 1, c));
 }
 
+void MeshBuilder::EndSubMesh() {
+    const size_t first = mesh_.subMeshes.empty() ? 0 : mesh_.subMeshes.back().firstIndex + mesh_.subMeshes.back().indexCount;
+    mesh_.subMeshes.push_back({first, mesh_.triangles.size() - first});
+}
+
 std::shared_ptr<engine::Mesh> MeshBuilder::Build(std::string name) {
     auto mesh = std::make_shared<engine::Mesh>(std::move(mesh_));
     mesh_ = engine::Mesh();

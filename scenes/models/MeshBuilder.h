@@ -90,6 +90,9 @@ public:
     void Grid(const Vec3& corner, const Vec3& uAxis, const Vec3& vAxis, int columns, int rows, const Vec3& normal,
               const Color& color, const UvRect& uv = {});
 
+    // Closes a sub-mesh: the triangles added since the last one (drawn with their own material).
+    void EndSubMesh();
+
     // Hands the mesh over with its bounds computed; the builder is empty afterwards.
     std::shared_ptr<engine::Mesh> Build(std::string name);
 

@@ -141,17 +141,20 @@ std::shared_ptr<engine::Mesh> SprayCan() {
     body.Paint(kCanMetal).Line(0, 0).Line(0.24f, 0).Line(0.28f, 0.04f).Line(0.28f, 0.93f);
     body.Arc({0.2f, 0.93f}, 0.08f, 0.0f, 90.0f, 6).Smooth(0.12f, 1.03f).Line(0.0f, 1.04f);
     b.Lathe(body, kRoundSegments);
-    // The cap sits on the shoulders, a little narrower than the body, its top edge rounded.
-    Profile cap;
-    cap.Paint(kCapWhite).Line(0.0f, 0.98f).Line(0.25f, 0.98f).Line(0.25f, 1.25f);
-    cap.Arc({0.2f, 1.25f}, 0.05f, 0.0f, 90.0f, 6).Line(0.0f, 1.3f);
-    b.Lathe(cap, kRoundSegments);
     // The nozzle is made upright and then laid along +z, coming out of the cap's front.
     Profile nozzle;
     nozzle.Paint(kNozzle).Line(0, 0).Line(0.035f, 0).Line(0.035f, 0.06f).Line(0.02f, 0.07f).Line(0.0f, 0.07f);
     size_t mark = b.vertexCount();
     b.Lathe(nozzle, 16);
     b.Transform(mark, Translation({0.0f, 1.2f, 0.23f}) * glm::mat4_cast(engine::Euler(90.0f, 0.0f, 0.0f)));
+    b.EndSubMesh();  // sub-mesh 0: the metal
+    // The cap sits on the shoulders, a little narrower than the body, its top edge rounded. It is
+    // sub-mesh 1, in the can's own colour.
+    Profile cap;
+    cap.Paint(kCapWhite).Line(0.0f, 0.98f).Line(0.25f, 0.98f).Line(0.25f, 1.25f);
+    cap.Arc({0.2f, 1.25f}, 0.05f, 0.0f, 90.0f, 6).Line(0.0f, 1.3f);
+    b.Lathe(cap, kRoundSegments);
+    b.EndSubMesh();
     return b.Build("SprayCan");
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "dyeshop/ShopShading.h"
 #include "platform/Engine.h"
 #include "platform/gfx/Renderer.h"
 #include "platform/window/GlContext.h"
@@ -28,6 +29,7 @@ protected:
             return;
         }
         renderer_ = std::make_unique<engine::GlRenderer>();
+        shop_shading::RegisterShopShaders();  // the garments these tests draw
     }
     static void TearDownTestSuite() {
         renderer_.reset();

@@ -4,7 +4,9 @@
 #include "gfx/GfxTestSupport.h"
 #include "platform/packages/joystick/Joystick.h"
 #include "platform/render/Camera.h"
+#include "platform/core/Log.h"
 #include "platform/render/MeshRenderers.h"
+#include "platform/render/ShaderLibrary.h"
 #include "platform/ui/Widgets.h"
 
 namespace {
@@ -145,6 +147,113 @@ TEST_F(GlTest, ACameraRenderedIntoATextureSeesWhatTheScreenShowsFromIt) {
         }
     EXPECT_EQ(differing, 0);
     EXPECT_GT(coloured, 1000) << "the picture shows the scene, not just the background";
+}
+
+// A shader of the test's own: it swaps the vertex colour's red and green, and its "SHIFT" switch
+// moves the mesh sideways by "_Shift" while that is above 0. `blue` swaps red into blue instead.
+engine::ShaderDefinition SwappingShader(bool blue = false) {
+    engine::ShaderDefinition d;
+    d.name = "Test/Swap";
+    d.vertexCode = R"(
+uniform float u_Shift;
+void DeformVertex(inout vec3 p, inout vec3 n) {
+#ifdef SHIFT
+    p.x += u_Shift;
+#endif
+})";
+    d.fragmentCode = std::string("vec4 SurfaceColor(vec4 base, vec4 c) { return ") +
+                     (blue ? "vec4(c.g, c.b, c.r, 1.0); }" : "vec4(c.g, c.r, c.b, 1.0); }") +
+                     "\nvec3 SurfaceOverlay(vec3 c, vec2 uv) { return c; }\n";
+    d.floats = {"_Shift"};
+    d.switches = {{"SHIFT", {"_Shift"}}};
+    d.lit = false;
+    return d;
+}
+
+TEST_F(GlTest, ARegisteredShaderShadesItsMaterialsAndItsSwitchFollowsItsParameter) {
+    ASSERT_TRUE(engine::ShaderLibrary::Register(SwappingShader()));
+    engine::SceneObject *swapped = nullptr, *unknown = nullptr;
+    engine::Scene& scene = Build([&](engine::Scene& s) {
+        AddCamera(s, {0, 0, -8});
+        swapped = &AddMesh(s, "swapped", Sheet(1.0f, 1.0f, 2, kDye), std::make_shared<engine::Material>("Test/Swap"),
+                           {-1.0f, 1.5f, 0});
+        // A shader nobody registered draws as Standard: the vertex colour tints.
+        unknown = &AddMesh(s, "unknown", Sheet(1.0f, 1.0f, 2, kDye), std::make_shared<engine::Material>("Test/None"),
+                           {0.0f, -1.5f, 0});
+    });
+    auto* camera = engine::Camera::main(scene);
+    const Vec3 left = camera->WorldToScreenPoint({-1.0f, 1.5f, 0}), right = camera->WorldToScreenPoint({1.0f, 1.5f, 0});
+    auto shot = Capture();
+    EXPECT_EQ(Dominant(PixelAt(*shot, left)), 1) << "red vertices show green through the shader";
+    EXPECT_EQ(Dominant(PixelAt(*shot, camera->WorldToScreenPoint({0.0f, -1.5f, 0}))), 0);
+    EXPECT_EQ(Dominant(PixelAt(*shot, right)), -1) << "nothing there yet";
+
+    // The switch turns on with its parameter: the sheet moves right by 2.
+    swapped->GetComponent<engine::MeshRenderer>()->material()->SetFloat("_Shift", 2.0f);
+    shot = Capture();
+    EXPECT_EQ(Dominant(PixelAt(*shot, left)), -1);
+    EXPECT_EQ(Dominant(PixelAt(*shot, right)), 1);
+
+    // Registering the name again replaces the code, and the renderer rebuilds its programs.
+    ASSERT_TRUE(engine::ShaderLibrary::Register(SwappingShader(true)));
+    shot = Capture();
+    EXPECT_EQ(Dominant(PixelAt(*shot, right)), 2);
+    (void)unknown;
+}
+
+TEST_F(GlTest, ADefinitionTheRendererCannotUseIsRefusedAndTheOldOneKept) {
+    ASSERT_TRUE(engine::ShaderLibrary::Register(SwappingShader()));
+    engine::LogCapture log;
+    auto twice = SwappingShader(true);
+    twice.textures = {"_Shift"};  // bound as a float and as a texture
+    EXPECT_FALSE(engine::ShaderLibrary::Register(twice));
+    auto crowded = SwappingShader(true);
+    crowded.switches.assign(engine::kMaxShaderSwitches + 1, {"S", {"_Shift"}});
+    EXPECT_FALSE(engine::ShaderLibrary::Register(crowded));
+    EXPECT_EQ(log.Count("not registered"), 2);
+    ASSERT_NE(engine::ShaderLibrary::Find("Test/Swap"), nullptr);
+    EXPECT_NE(engine::ShaderLibrary::Find("Test/Swap")->fragmentCode.find("c.g, c.r"), std::string::npos);
+}
+
+// Two squares side by side, each its own sub-mesh (left first).
+std::shared_ptr<engine::Mesh> TwoPartSheet() {
+    auto mesh = Sheet(2.0f, 1.0f, 2, Color::White());
+    // Sheet's cells run row by row, two triangles each: put the left column's cells first.
+    std::vector<uint32_t> left, right;
+    for (size_t cell = 0; cell < 4; ++cell) {
+        auto& part = cell % 2 == 0 ? left : right;
+        part.insert(part.end(), mesh->triangles.begin() + 6 * cell, mesh->triangles.begin() + 6 * cell + 6);
+    }
+    mesh->triangles = left;
+    mesh->triangles.insert(mesh->triangles.end(), right.begin(), right.end());
+    mesh->subMeshes = {{0, left.size()}, {left.size(), right.size()}};
+    return mesh;
+}
+
+TEST_F(GlTest, EachMaterialDrawsItsSubMeshAndOnePastThemCoversTheWholeMesh) {
+    engine::SceneObject* sheet = nullptr;
+    engine::Scene& scene = Build([&](engine::Scene& s) {
+        AddCamera(s, {0, 0, -6});
+        auto green = std::make_shared<engine::Material>("Unlit"), blue = std::make_shared<engine::Material>("Unlit");
+        green->color = Color{0.1f, 0.8f, 0.2f, 1.0f};
+        blue->color = kCloth;
+        sheet = &AddMesh(s, "sheet", TwoPartSheet(), green, {0, 0, 0});
+        sheet->GetComponent<engine::MeshRenderer>()->sharedMaterials.push_back(blue);
+    });
+    auto* camera = engine::Camera::main(scene);
+    const Vec3 left = camera->WorldToScreenPoint({-0.5f, 0, 0}), right = camera->WorldToScreenPoint({0.5f, 0, 0});
+    auto shot = Capture();
+    EXPECT_EQ(Dominant(PixelAt(*shot, left)), 1);
+    EXPECT_EQ(Dominant(PixelAt(*shot, right)), 2);
+
+    // A third, half-transparent red material glows over both halves.
+    auto glow = std::make_shared<engine::Material>("Unlit");
+    glow->color = Color{1.0f, 0.0f, 0.0f, 0.7f};
+    sheet->GetComponent<engine::MeshRenderer>()->sharedMaterials.push_back(glow);
+    shot = Capture();
+    EXPECT_EQ(Dominant(PixelAt(*shot, left)), 0);
+    EXPECT_EQ(Dominant(PixelAt(*shot, right)), 0);
+    EXPECT_GT(PixelAt(*shot, right).b, PixelAt(*shot, left).b) << "the blue half still shows through";
 }
 
 // ---- Interface -------------------------------------------------------------------------------
