@@ -22,6 +22,8 @@ GameResult CreateGame(const GameConfig& config) {
     engineConfig.saveFolder = config.saveFolder;
     engineConfig.seed = config.seed;
     game->engine = std::make_unique<engine::Engine>(std::move(engineConfig));
+    if (config.beforeFirstScene)
+        if (std::string error = config.beforeFirstScene(*game->engine); !error.empty()) return {nullptr, error};
     game->engine->scenes().SetList(BuildSceneList(game->levels, game->assets));
     game->engine->scenes().LoadNow(config.startScene);
     return {std::move(game), {}};

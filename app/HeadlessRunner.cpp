@@ -9,9 +9,9 @@ void RunHeadless(Game& game, const Replay& replay, const HeadlessRun& run) {
     size_t next = 0;
     for (int64_t i = 0; i < run.frames; ++i) {
         const int64_t frame = static_cast<int64_t>(engine.time().frameCount) + 1;
-        QueueReplayFrame(replay, next, frame, engine.input());
+        const std::optional<float> recorded = QueueReplayFrame(replay, next, frame, engine.input());
         if (run.beforeFrame) run.beforeFrame(i);
-        engine.Frame(run.frameTime);
+        engine.Frame(recorded.value_or(run.frameTime));
     }
 }
 

@@ -1,4 +1,5 @@
-// Runs the game without a window: frames advance by a fixed frame time, input comes from a replay.
+// Runs the game without a window: frames advance by a fixed frame time (or, for a recorded
+// session, by the times it recorded), input comes from a replay.
 #pragma once
 
 #include <cstdint>

@@ -47,14 +47,21 @@ const std::map<std::string, Setter>& ValueOptions() {
          }},
         {"--scene", [](Options& o, const std::string& v) -> std::string {
              if (!ParseInteger(v, o.scene) || o.scene < 0) return "--scene needs a build index, got '" + v + "'";
+             o.sceneGiven = true;
              return {};
          }},
         {"--seed", [](Options& o, const std::string& v) -> std::string {
              if (!ParseInteger(v, o.seed)) return "--seed needs a non-negative whole number, got '" + v + "'";
+             o.seedGiven = true;
              return {};
          }},
         {"--replay", [](Options& o, const std::string& v) -> std::string {
              o.replay = v;
+             return {};
+         }},
+        {"--record", [](Options& o, const std::string& v) -> std::string {
+             if (v.empty()) return "--record needs a file";
+             o.record = v;
              return {};
          }},
         {"--dump", [](Options& o, const std::string& v) -> std::string {
@@ -68,6 +75,7 @@ const std::map<std::string, Setter>& ValueOptions() {
         {"--screen", [](Options& o, const std::string& v) -> std::string {
              if (!ParseScreen(v, o.screenWidth, o.screenHeight))
                  return "--screen needs WIDTHxHEIGHT in pixels (16 to 16384), got '" + v + "'";
+             o.screenGiven = true;
              return {};
          }},
         {"--frame-time", [](Options& o, const std::string& v) -> std::string {
@@ -108,6 +116,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
         }
         if (std::string error = it->second(options, value); !error.empty()) return {std::nullopt, error};
     }
+    if (options.headless && !options.record.empty())
+        return {std::nullopt, "--record records a session in the window; a headless run is already scripted"};
     return {options, {}};
 }
 
@@ -118,12 +128,15 @@ std::string UsageText() {
            "  --save-dir DIR        the preference store's folder\n"
            "  --scene N             start at build index N instead of 0\n"
            "  --seed N              seed of the engine's random numbers\n"
-           "  --replay FILE         inject input from FILE (JSON Lines)\n"
+           "  --replay FILE         inject input from FILE (JSON Lines); a recorded session\n"
+           "                        plays back exactly, with its own start, screen and seed\n"
+           "  --record FILE         in the window, record the session as a replay into FILE\n"
            "  --dump FILE           at exit, write a JSON snapshot of the state\n"
            "  --screenshot FILE     at exit, write a PNG of the last frame\n"
            "  --screen WxH          screen size in pixels (default 1080x1920)\n"
            "  --frame-time S        headless frame time in seconds (default 1/60)\n"
            "  --help                this text\n"
            "Without --headless the game opens a window: the mouse is the finger, Esc quits,\n"
-           "F11 toggles full screen, F12 saves a screenshot in the save folder.\n";
+           "F11 toggles full screen, F12 saves a screenshot and F9 the recording of the session\n"
+           "so far in the save folder.\n";
 }

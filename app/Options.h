@@ -19,7 +19,10 @@ struct Options {
     int screenWidth = 1080;
     int screenHeight = 1920;
     float frameTime = 1.0f / 60.0f;
+    std::filesystem::path record;  // window only: the session as a replay
     bool help = false;
+    // Whether the command line gave these (a recorded session supplies them otherwise).
+    bool sceneGiven = false, seedGiven = false, screenGiven = false;
 };
 
 struct OptionsResult {

@@ -10,10 +10,49 @@
 #include "platform/core/JsonText.h"
 
 using nlohmann::json;
+using nlohmann::ordered_json;
 
 namespace {
 
 constexpr size_t kMaxLines = 10'000'000;
+
+std::string ReadFrameTime(const json& line, ReplayEvent& event) {
+    const json& t = line["frameTime"];
+    if (!t.is_number() || !std::isfinite(t.get<double>()) || t.get<double>() < 0.0 || t.get<double>() > 1.0)
+        return "\"frameTime\" must be seconds between 0 and 1";
+    event.kind = ReplayEvent::Kind::FrameTime;
+    event.frameTime = static_cast<float>(t.get<double>());
+    return {};
+}
+
+std::string ReadSession(const json& s, ReplaySession& session) {
+    if (!s.is_object()) return "\"session\" must be an object";
+    const json* screen = s.contains("screen") ? &s["screen"] : nullptr;
+    if (screen == nullptr || !screen->is_array() || screen->size() != 2 || !(*screen)[0].is_number_integer() ||
+        !(*screen)[1].is_number_integer())
+        return "\"session\".\"screen\" must be [width, height] in pixels";
+    session.screenWidth = (*screen)[0].get<int>();
+    session.screenHeight = (*screen)[1].get<int>();
+    if (session.screenWidth < 16 || session.screenHeight < 16 || session.screenWidth > 16384 ||
+        session.screenHeight > 16384)
+        return "\"session\".\"screen\" must be 16 to 16384 pixels each way";
+    if (!s.contains("seed") || !s["seed"].is_number_unsigned()) return "\"session\".\"seed\" must be a whole number";
+    session.seed = s["seed"].get<uint64_t>();
+    if (!s.contains("scene") || !s["scene"].is_number_integer() || s["scene"].get<int64_t>() < 0 ||
+        s["scene"].get<int64_t>() > 1'000'000)
+        return "\"session\".\"scene\" must be a build index";
+    session.scene = s["scene"].get<int>();
+    if (!s.contains("prefs") || !s["prefs"].is_object()) return "\"session\".\"prefs\" must be an object";
+    for (const auto& [key, value] : s["prefs"].items()) {
+        if (!value.is_number_integer() || value.get<int64_t>() < INT32_MIN || value.get<int64_t>() > INT32_MAX)
+            return "\"session\".\"prefs\".\"" + key + "\" must be a 32-bit whole number";
+        session.prefs[key] = value.get<int32_t>();
+    }
+    for (const auto& [key, value] : s.items())
+        if (key != "screen" && key != "seed" && key != "scene" && key != "prefs")
+            return "\"session\" has an unknown key \"" + key + "\"";
+    return {};
+}
 
 std::string ReadEvent(const json& line, ReplayEvent& event) {
     if (!line.is_object()) return "expected a JSON object";
@@ -22,7 +61,10 @@ std::string ReadEvent(const json& line, ReplayEvent& event) {
         return "\"frame\" must be a non-negative whole number";
     event.frame = std::max<int64_t>(1, frame->get<int64_t>());
     const bool hasPointer = line.contains("pointer"), hasKey = line.contains("key"), hasClick = line.contains("click");
-    if (hasPointer + hasKey + hasClick != 1) return "needs exactly one of \"pointer\", \"key\" or \"click\"";
+    const bool hasTime = line.contains("frameTime");
+    if (hasPointer + hasKey + hasClick + hasTime != 1)
+        return "needs exactly one of \"pointer\", \"key\", \"click\", \"frameTime\" or \"session\"";
+    if (hasTime) return ReadFrameTime(line, event);
     if (hasKey) {
         const json& k = line["key"];
         auto key = k.is_string() ? engine::KeyFromName(k.get<std::string>()) : std::nullopt;
@@ -59,6 +101,15 @@ std::string ReadEvent(const json& line, ReplayEvent& event) {
     return {};
 }
 
+std::string ReadSessionLine(const json& line, Replay& replay, size_t lineNumber) {
+    if (lineNumber != 1 || replay.session) return "\"session\" may only be the first line";
+    if (line.size() != 2 || !line.contains("frame")) return "a session line has only \"frame\" and \"session\"";
+    ReplaySession session;
+    if (std::string error = ReadSession(line["session"], session); !error.empty()) return error;
+    replay.session = std::move(session);
+    return {};
+}
+
 }  // namespace
 
 ReplayResult ParseReplay(std::string_view text, std::string_view fileName) {
@@ -79,7 +130,15 @@ ReplayResult ParseReplay(std::string_view text, std::string_view fileName) {
         // One event per line, so the parser's place is a column of this line.
         if (line.error) return {std::nullopt, place + std::to_string(line.error->place.column) + ": " + line.error->What()};
         ReplayEvent event;
-        if (std::string error = ReadEvent(line.value, event); !error.empty()) return {std::nullopt, place + " " + error};
+        const bool isSession = line.value.is_object() && line.value.contains("session");
+        const std::string error =
+            isSession ? ReadSessionLine(line.value, replay, lineNumber) : ReadEvent(line.value, event);
+        if (!error.empty()) return {std::nullopt, place + " " + error};
+        if (isSession) {
+            if (end == text.size()) break;
+            continue;
+        }
+        replay.hasFrameTimes = replay.hasFrameTimes || event.kind == ReplayEvent::Kind::FrameTime;
         replay.events.push_back(std::move(event));
         if (end == text.size()) break;
     }
@@ -96,13 +155,48 @@ ReplayResult LoadReplay(const std::filesystem::path& file) {
     return ParseReplay(text.str(), file.string());
 }
 
-void QueueReplayFrame(const Replay& replay, size_t& next, int64_t frame, engine::Input& input) {
+std::optional<float> QueueReplayFrame(const Replay& replay, size_t& next, int64_t frame, engine::Input& input) {
+    std::optional<float> frameTime;
     for (; next < replay.events.size() && replay.events[next].frame <= frame; ++next) {
         const ReplayEvent& e = replay.events[next];
         switch (e.kind) {
             case ReplayEvent::Kind::Pointer: input.QueuePointer(e.pointer, e.position); break;
             case ReplayEvent::Kind::Key: input.QueueKey(e.key); break;
             case ReplayEvent::Kind::Click: input.QueueClick(e.click); break;
+            case ReplayEvent::Kind::FrameTime:
+                if (e.frame == frame) frameTime = e.frameTime;  // a late one is of a frame gone by
+                break;
         }
     }
+    return frameTime;
+}
+
+std::string SessionLine(const ReplaySession& session) {
+    ordered_json prefs = ordered_json::object();
+    for (const auto& [key, value] : session.prefs) prefs[key] = value;
+    ordered_json line = {{"frame", 0},
+                 {"session",
+                  {{"screen", {session.screenWidth, session.screenHeight}},
+                   {"seed", session.seed},
+                   {"scene", session.scene},
+                   {"prefs", prefs}}}};
+    return line.dump() + "\n";
+}
+
+std::string FrameTimeLine(int64_t frame, float frameTime) {
+    // The float widened to a double prints exactly enough to read back as the same float.
+    return ordered_json{{"frame", frame}, {"frameTime", frameTime}}.dump() + "\n";
+}
+
+std::string PointerLine(int64_t frame, engine::PointerEvent kind, engine::Vec2 position) {
+    const char* name = kind == engine::PointerEvent::Down ? "down" : kind == engine::PointerEvent::Up ? "up" : "move";
+    return ordered_json{{"frame", frame}, {"pointer", name}, {"x", position.x}, {"y", position.y}}.dump() + "\n";
+}
+
+std::string KeyLine(int64_t frame, engine::Key key) {
+    return ordered_json{{"frame", frame}, {"key", std::string(engine::KeyName(key))}}.dump() + "\n";
+}
+
+std::string ClickLine(int64_t frame, std::string_view objectName) {
+    return ordered_json{{"frame", frame}, {"click", std::string(objectName)}}.dump() + "\n";
 }

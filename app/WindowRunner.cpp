@@ -4,9 +4,24 @@
 #include <thread>
 
 #include "app/Screenshot.h"
+#include "app/SessionRecorder.h"
 #include "platform/core/Log.h"
 #include "platform/gfx/Renderer.h"
 #include "platform/window/Window.h"
+
+namespace {
+
+void SaveRecording(const SessionRecorder& recorder, const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const auto file = RecordingName(folder);
+    if (recorder.SaveTo(file))
+        engine::LogInfo("app", "recording of the session so far: " + file.string());
+    else
+        engine::LogWarning("app", "could not write the recording to " + file.string());
+}
+
+}  // namespace
 
 std::string RunWindow(Game& game, const Replay& replay, const WindowRun& run) {
     engine::WindowConfig config;
@@ -16,6 +31,8 @@ std::string RunWindow(Game& game, const Replay& replay, const WindowRun& run) {
     auto window = engine::Window::Open(config, error);
     if (!window) return error;
     engine::Engine& engine = *game.engine;
+    SessionRecorder recorder(run.start);
+    if (!run.record.empty() && !recorder.StreamTo(run.record, error)) return error;
     std::string failure;
     {
         engine::GlRenderer renderer;
@@ -34,14 +51,20 @@ std::string RunWindow(Game& game, const Replay& replay, const WindowRun& run) {
 
         size_t next = 0;
         double last = window->Now();
+        engine::Input heldBack;  // the player's input while a recorded session plays
         for (int64_t i = 0; !run.frames || i < *run.frames; ++i) {
-            const auto requests = window->PumpEvents(engine.input());
+            const int64_t frame = static_cast<int64_t>(engine.time().frameCount) + 1;
+            const bool playingRecording = replay.hasFrameTimes && frame <= replay.LastFrame();
+            const auto requests = window->PumpEvents(playingRecording ? heldBack : engine.input());
+            heldBack.BeginFrame();  // dropped: the recording is in charge
             if (requests.quit) break;
             capture = capture || requests.screenshot;
-            QueueReplayFrame(replay, next, static_cast<int64_t>(engine.time().frameCount) + 1, engine.input());
+            if (requests.saveRecording) SaveRecording(recorder, run.screenshotDir);
+            const std::optional<float> recorded = QueueReplayFrame(replay, next, frame, engine.input());
             const double now = window->Now();
-            const float dt = static_cast<float>(now - last);
+            const float dt = recorded.value_or(static_cast<float>(now - last));
             last = now;
+            recorder.RecordFrame(frame, engine.input(), dt);
             window->BeginFrame();
             engine.Frame(dt);
             window->Present();

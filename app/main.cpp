@@ -11,6 +11,7 @@
 #include "app/Options.h"
 #include "app/Replay.h"
 #include "app/Screenshot.h"
+#include "app/SessionRecorder.h"
 #include "app/WindowRunner.h"
 #include "platform/core/Log.h"
 
@@ -27,12 +28,22 @@ bool WriteDump(Game& game, const std::filesystem::path& file) {
     return static_cast<bool>(out);
 }
 
+// A recorded session plays back as it began, unless the command line says otherwise.
+void StartAsRecorded(const ReplaySession& session, Options& options) {
+    if (!options.sceneGiven) options.scene = session.scene;
+    if (!options.seedGiven) options.seed = session.seed;
+    if (!options.screenGiven) {
+        options.screenWidth = session.screenWidth;
+        options.screenHeight = session.screenHeight;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     auto parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) return Fail(parsed.error, 2);
-    const Options& options = *parsed.options;
+    Options options = *parsed.options;
     if (options.help) {
         std::cout << UsageText();
         return 0;
@@ -43,18 +54,30 @@ int main(int argc, char** argv) {
         if (!loaded.replay) return Fail(loaded.error, 2);
         replay = std::move(*loaded.replay);
     }
+    if (replay.session) StartAsRecorded(*replay.session, options);
     GameConfig config;
     config.saveFolder = options.saveDir.empty() ? engine::DefaultSaveFolder() : options.saveDir;
     config.seed = options.seed;
     config.startScene = options.scene;
+    ReplaySession start{options.screenWidth, options.screenHeight, options.seed, options.scene, {}};
+    bool storeRefused = false;
+    config.beforeFirstScene = [&](engine::Engine& engine) -> std::string {
+        if (replay.session) {
+            std::string error = RestoreSessionStore(engine.prefs(), *replay.session);
+            storeRefused = !error.empty();
+            if (storeRefused) return error;
+        }
+        for (const auto& [key, value] : engine.prefs().Values()) start.prefs[key] = value;
+        return {};
+    };
     auto created = CreateGame(config);
-    if (!created.game) return Fail(created.error, 1);
+    if (!created.game) return Fail(created.error, storeRefused ? 2 : 1);
     Game& game = *created.game;
     game.engine->screen() = engine::Screen{options.screenWidth, options.screenHeight};
 
     if (options.headless) {
         HeadlessRun run;
-        run.frames = options.frames.value_or(600);
+        run.frames = options.frames.value_or(replay.hasFrameTimes ? replay.LastFrame() : 600);
         run.frameTime = options.frameTime;
         if (options.screenshot.empty()) {
             RunHeadless(game, replay, run);  // no SDL, no GL
@@ -68,6 +91,8 @@ int main(int argc, char** argv) {
         run.frames = options.frames;
         run.screenshot = options.screenshot;
         run.screenshotDir = config.saveFolder;
+        run.start = start;
+        run.record = options.record;
         if (std::string error = RunWindow(game, replay, run); !error.empty()) return Fail(error, 1);
     }
     if (!options.dump.empty() && !WriteDump(game, options.dump))

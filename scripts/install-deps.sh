@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake g++ clang pkg-config make
   libsdl2-dev libbullet-dev libbox2d-dev libglm-dev nlohmann-json3-dev libstb-dev libepoxy-dev libegl-dev
-  libgl1-mesa-dri libegl-mesa0 xvfb fonts-dejavu-core libgtest-dev libbenchmark-dev libgeos-dev
+  libgl1-mesa-dri libegl-mesa0 xvfb xdotool fonts-dejavu-core libgtest-dev libbenchmark-dev libgeos-dev
 )
 
 missing=()

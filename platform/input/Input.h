@@ -36,6 +36,17 @@ public:
     // Applies the queue: called by the engine once at the start of each frame.
     void BeginFrame();
 
+    // What is queued for the next frame, in queuing order: a session recorder reads it just
+    // before the frame that will see it.
+    struct Queued {
+        enum class Kind : uint8_t { Pointer, Key } kind;
+        PointerEvent pointer;
+        Vec2 position;
+        Key key;
+    };
+    const std::vector<Queued>& queued() const { return queue_; }
+    const std::vector<std::string>& queuedClicks() const { return queuedClicks_; }
+
     bool PointerDown() const { return pointerDown_; }  // pressed this frame
     bool PointerHeld() const { return pointerHeld_; }
     bool PointerUp() const { return pointerUp_; }      // released this frame
@@ -45,12 +56,6 @@ public:
     const std::vector<std::string>& Clicks() const { return clicks_; }
 
 private:
-    struct Queued {
-        enum class Kind : uint8_t { Pointer, Key } kind;
-        PointerEvent pointer;
-        Vec2 position;
-        Key key;
-    };
     std::vector<Queued> queue_;
     std::vector<std::string> queuedClicks_;
     std::vector<std::string> clicks_;

@@ -166,6 +166,7 @@ WindowRequests Window::PumpEvents(Input& input) {
                 if (k == SDLK_ESCAPE) requests.quit = true;
                 if (k == SDLK_F11) ToggleFullscreen();
                 if (k == SDLK_F12) requests.screenshot = true;
+                if (k == SDLK_F9) requests.saveRecording = true;
                 if (auto key = MapKey(k)) input.QueueKey(*key);
                 break;
             }

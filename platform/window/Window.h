@@ -9,7 +9,8 @@
 //   presses outside the picture land on its nearest edge.
 // - The mouse's left button is the primary pointer; touch arrives as the mouse (SDL turns the
 //   first finger into mouse events). Keys the engine knows are queued for the game; Escape and
-//   closing the window ask to quit, F11 toggles full screen and F12 asks for a screenshot.
+//   closing the window ask to quit, F11 toggles full screen, F12 asks for a screenshot and F9
+//   for the recording of the session so far.
 // - Open returns null, with one line in `error`, when there is no display or no GL 3.3 context.
 #pragma once
 
@@ -33,6 +34,7 @@ struct WindowConfig {
 struct WindowRequests {
     bool quit = false;
     bool screenshot = false;
+    bool saveRecording = false;  // F9: keep the session so far as a replay
 };
 
 class Window {
