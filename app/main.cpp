@@ -14,6 +14,7 @@
 #include "app/SessionRecorder.h"
 #include "app/WindowRunner.h"
 #include "platform/core/Log.h"
+#include "platform/window/CameraPictures.h"
 
 namespace {
 
@@ -80,7 +81,9 @@ int main(int argc, char** argv) {
         run.frames = options.frames.value_or(replay.hasFrameTimes ? replay.LastFrame() : 600);
         run.frameTime = options.frameTime;
         if (options.screenshot.empty()) {
-            RunHeadless(game, replay, run);  // no SDL, no GL
+            // No SDL and no GL, unless the game asks for a camera picture.
+            engine::OffscreenCameraPictures pictures;
+            RunHeadless(game, replay, run);
         } else if (std::string error = RunHeadlessWithScreenshot(game, replay, run, options.screenshot); !error.empty()) {
             return Fail(error, 1);
         }

@@ -216,6 +216,8 @@ struct GlRenderer::Impl {
     GpuMesh* MeshBuffers(const std::shared_ptr<Mesh>& mesh);
     void UploadMesh(GpuMesh& gpu, const Mesh& mesh);
     Offscreen& Target(int width, int height);
+    // Draws `camera` over the target's own pixels and reads the result back.
+    std::shared_ptr<Texture> CaptureOver(Camera& camera, RenderTexture& target);
     void Sweep();
 
     void DrawCamera(Camera& camera, const Viewport& viewport);
@@ -405,6 +407,26 @@ Offscreen& GlRenderer::Impl::Target(int width, int height) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, o.fbo);
     return o;
+}
+
+std::shared_ptr<Texture> GlRenderer::Impl::CaptureOver(Camera& camera, RenderTexture& target) {
+    FramebufferScope keep;
+    const int w = target.width(), h = target.height();
+    Offscreen& o = Target(w, h);
+    GLuint read = 0;
+    glGenFramebuffers(1, &read);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, TextureId(target.texture(), false), 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, o.fbo);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, o.fbo);
+    glDeleteFramebuffers(1, &read);
+    const Viewport vp{0, 0, w, h};
+    if (ok) {
+        ++frame;
+        DrawCamera(camera, vp);
+    }
+    return ReadPixels(vp);
 }
 
 void GlRenderer::Impl::Sweep() {
@@ -1105,7 +1127,9 @@ void GlRenderer::RenderCamera(Camera& camera) {
         return;
     }
     RenderTexture& target = *camera.targetTexture;
-    auto picture = CaptureCamera(camera, target.width(), target.height());
+    const bool keepsColour = camera.clearFlags == CameraClearFlags::Depth || camera.clearFlags == CameraClearFlags::Nothing;
+    // A camera that clears only depth draws over what its target holds (a new one is clear).
+    auto picture = keepsColour ? impl_->CaptureOver(camera, target) : CaptureCamera(camera, target.width(), target.height());
     Texture& into = *target.texture();
     if (into.width() == picture->width() && into.height() == picture->height()) {
         std::memcpy(into.data(), picture->data(), static_cast<size_t>(into.width()) * into.height() * sizeof(Rgba8));

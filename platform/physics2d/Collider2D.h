@@ -8,8 +8,10 @@
 //
 // Contacts, reported after each physics step to the behaviours of both objects (the collider's
 // object and, when it differs, the object of its rigid body):
-//   isTrigger on either side   OnTriggerEnter2D(other) / OnTriggerExit2D(other)
-//   otherwise                  OnCollisionEnter2D(collision) / OnCollisionExit2D(collision)
+//   isTrigger on either side   OnTriggerEnter2D(other) / OnTriggerStay2D / OnTriggerExit2D(other)
+//   otherwise                  OnCollisionEnter2D(collision) / OnCollisionStay2D / OnCollisionExit2D
+// A stay comes every step after the one that began the contact, while it lasts; a solid stay
+// carries the contact points of that step.
 // A contact needs a Rigidbody2D on at least one side; two colliders without one never meet. Solid
 // contacts need a dynamic body on one side; triggers also fire between kinematic and static ones.
 // Disabling, hiding or removing a collider ends its contacts at once (the exits are sent then, to

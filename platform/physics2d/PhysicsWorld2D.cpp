@@ -198,6 +198,7 @@ struct PairState {
     bool reported = false;
     bool toLow = false, toHigh = false;
     bool delivered() const { return toLow || toHigh; }
+    uint64_t beganInStep = 0;              // the step whose evaluation reported it
     std::vector<ContactPoint2D> contacts;  // normals point from `low` toward `high`
     Vec2 relativeVelocity{0.0f};           // high's velocity minus low's, when it began
 };
@@ -228,6 +229,7 @@ struct PhysicsWorld2D::Impl final : b2ContactListener {
     std::map<uint64_t, std::unique_ptr<ColliderRecord2D>> colliders;  // by id, also waking order
     uint64_t nextId = 1;
     std::map<PairKey, PairState> pairs;
+    uint64_t stepCount = 1;                       // steps taken, for telling a stay from an enter
     std::set<PairKey> changed;                    // pairs whose touches moved since the last evaluation
     std::vector<PairKey> manualKeys;              // pairs with `manual` set, sorted
     std::vector<PairKey> found;                   // this step's manual overlaps (kept for its memory)
@@ -495,6 +497,8 @@ struct PhysicsWorld2D::Impl final : b2ContactListener {
         FindKinematicTriggerOverlaps();
         Evaluate();
         Drain();
+        DeliverStays();
+        ++stepCount;
     }
 
     // Objects that code moved since the last step: teleport, follow, or rebuild shapes.
@@ -655,6 +659,7 @@ struct PhysicsWorld2D::Impl final : b2ContactListener {
             const bool touching = s.nativeTouches > 0 || s.manual;
             if (touching && !s.reported) {
                 s.reported = true;
+                s.beganInStep = stepCount;
                 begins.push_back({key, true});
             } else if (!touching && s.reported) {
                 s.reported = false;
@@ -710,11 +715,11 @@ struct PhysicsWorld2D::Impl final : b2ContactListener {
         // The enter stops reaching behaviours once the pair has ended meanwhile.
         auto stillOn = [this, key] { return pairs.count(key) > 0; };
         it->second.toLow = true;
-        Notify(a, b, key.trigger, true, Flipped(contacts), relative, stillOn);
+        Notify(a, b, key.trigger, Phase::Enter, Flipped(contacts), relative, stillOn);
         it = pairs.find(key);
         if (it == pairs.end()) return;
         it->second.toHigh = true;
-        Notify(b, a, key.trigger, true, contacts, -relative, stillOn);
+        Notify(b, a, key.trigger, Phase::Enter, contacts, -relative, stillOn);
     }
 
     void DeliverExit(const PairKey& key) {
@@ -733,8 +738,42 @@ struct PhysicsWorld2D::Impl final : b2ContactListener {
     // Each side that heard the enter hears the exit.
     void DeliverExit(const Party& low, const Party& high, const PairState& state, bool trigger) {
         auto always = [] { return true; };
-        if (state.toLow) Notify(low, high, trigger, false, {}, high.velocity - low.velocity, always);
-        if (state.toHigh) Notify(high, low, trigger, false, {}, low.velocity - high.velocity, always);
+        if (state.toLow) Notify(low, high, trigger, Phase::Exit, {}, high.velocity - low.velocity, always);
+        if (state.toHigh) Notify(high, low, trigger, Phase::Exit, {}, low.velocity - high.velocity, always);
+    }
+
+    // Every pair that still touches after this step and began in an earlier one hears a stay, in
+    // pair order, on each side that heard its enter; solid pairs with where they touch now.
+    void DeliverStays() {
+        std::vector<PairKey> staying;
+        for (const auto& [key, state] : pairs)
+            if (state.reported && state.delivered() && state.beganInStep != stepCount) staying.push_back(key);
+        if (staying.empty() || tearingDown) return;
+        std::map<PairKey, std::vector<ContactPoint2D>> touching;  // normals from low toward high
+        for (b2Contact* c = world.GetContactList(); c != nullptr; c = c->GetNext()) {
+            if (!c->IsTouching() || c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) continue;
+            const PairKey key = KeyFor(c->GetFixtureA(), c->GetFixtureB());
+            if (!std::binary_search(staying.begin(), staying.end(), key)) continue;
+            b2WorldManifold manifold;
+            c->GetWorldManifold(&manifold);
+            Vec2 normal = FromB2(manifold.normal);
+            if (RecordOf(c->GetFixtureA())->id != key.low) normal = -normal;
+            auto& points = touching[key];
+            for (int32 i = 0; i < c->GetManifold()->pointCount && points.size() < kMaxContactPoints; ++i)
+                points.push_back({FromB2(manifold.points[i]), normal});
+        }
+        for (const PairKey& key : staying) {
+            auto it = pairs.find(key);
+            if (tearingDown || it == pairs.end() || !it->second.reported) continue;
+            auto low = colliders.find(key.low), high = colliders.find(key.high);
+            if (low == colliders.end() || high == colliders.end()) continue;
+            const bool toLow = it->second.toLow, toHigh = it->second.toHigh;
+            Party a = PartyOf(*low->second), b = PartyOf(*high->second);
+            const std::vector<ContactPoint2D>& points = touching[key];
+            auto stillOn = [this, key] { return pairs.count(key) > 0; };
+            if (toLow) Notify(a, b, key.trigger, Phase::Stay, Flipped(points), b.velocity - a.velocity, stillOn);
+            if (toHigh && pairs.count(key)) Notify(b, a, key.trigger, Phase::Stay, points, a.velocity - b.velocity, stillOn);
+        }
     }
 
     static std::vector<ContactPoint2D> Flipped(std::vector<ContactPoint2D> contacts) {
@@ -743,7 +782,9 @@ struct PhysicsWorld2D::Impl final : b2ContactListener {
     }
 
     // Tells every active behaviour of `self`'s object (and of its body's object) about `other`.
-    void Notify(const Party& self, const Party& other, bool trigger, bool enter, std::vector<ContactPoint2D> contacts,
+    enum class Phase { Enter, Stay, Exit };
+
+    void Notify(const Party& self, const Party& other, bool trigger, Phase phase, std::vector<ContactPoint2D> contacts,
                 Vec2 relativeVelocity, const std::function<bool()>& stillOn) {
         Collision2D collision;
         collision.collider = other.collider;
@@ -760,10 +801,17 @@ struct PhysicsWorld2D::Impl final : b2ContactListener {
                 auto* b = dynamic_cast<Behaviour*>(component.get());
                 if (b == nullptr || !b->isActiveAndEnabled()) continue;
                 if (tearingDown || !stillOn()) return;
-                if (trigger)
-                    enter ? b->OnTriggerEnter2D(*other.collider) : b->OnTriggerExit2D(*other.collider);
-                else
-                    enter ? b->OnCollisionEnter2D(collision) : b->OnCollisionExit2D(collision);
+                switch (phase) {
+                    case Phase::Enter:
+                        trigger ? b->OnTriggerEnter2D(*other.collider) : b->OnCollisionEnter2D(collision);
+                        break;
+                    case Phase::Stay:
+                        trigger ? b->OnTriggerStay2D(*other.collider) : b->OnCollisionStay2D(collision);
+                        break;
+                    case Phase::Exit:
+                        trigger ? b->OnTriggerExit2D(*other.collider) : b->OnCollisionExit2D(collision);
+                        break;
+                }
             }
         }
     }

@@ -5,7 +5,9 @@
 // the simulation, the world advances by the step, dynamic bodies (and kinematic ones moving by
 // velocity) write their placement back to their objects, and the contacts that began or ended in
 // the step are reported to behaviours, ends before begins, only after the simulation is done
-// (game code may create, move and remove anything from a contact callback).
+// (game code may create, move and remove anything from a contact callback). Then every contact that
+// began in an earlier step and still touches is reported as a stay (solid ones with where they
+// touch now).
 //
 // Gravity is the engine's (x and y of Engine::gravity(), read every step) unless one is set here.
 // Sleeping is off: every body is simulated every step, so objects moved by code always meet what

@@ -594,3 +594,71 @@ TEST(PolygonCollider2D, BadOutlinesLogOnceAndMakeNoShape) {
     EXPECT_EQ(flat->shapeCount(), 1);
     EXPECT_EQ(log.Count("has no area"), 2u);
 }
+
+// ---- Stays --------------------------------------------------------------------------------------
+
+namespace {
+
+// Counts stays per step and keeps the last solid stay's contacts.
+class StayLog final : public Behaviour {
+    ENGINE_COMPONENT(StayLog)
+public:
+    int enters = 0, triggerStays = 0, collisionStays = 0, exits = 0;
+    int staysAtEnter = -1;  // stays heard when the enter came
+    std::vector<engine::ContactPoint2D> lastContacts;
+    void OnCollisionEnter2D(const Collision2D&) override { ++enters, staysAtEnter = collisionStays; }
+    void OnTriggerEnter2D(Collider2D&) override { ++enters, staysAtEnter = triggerStays; }
+    void OnCollisionStay2D(const Collision2D& c) override { ++collisionStays, lastContacts = c.contacts; }
+    void OnTriggerStay2D(Collider2D&) override { ++triggerStays; }
+    void OnCollisionExit2D(const Collision2D&) override { ++exits; }
+    void OnTriggerExit2D(Collider2D&) override { ++exits; }
+};
+
+}  // namespace
+
+TEST(Stay2D, AContactThatLastsHearsAStayEveryStepAfterItsEnterWithWhereItTouchesNow) {
+    World world([](Scene& s) {
+        s.engine().set_gravity({0, -10, 0});
+        SceneObject& ground = s.CreateObject("ground");
+        ground.AddComponent<BoxCollider2D>().set_size({10, 1});
+        SceneObject& crate = s.CreateObject("crate");
+        crate.transform().set_position({0.3f, 0.76f, 0});
+        crate.AddComponent<BoxCollider2D>().set_size({0.5f, 0.5f});
+        Body(crate);
+        crate.AddComponent<StayLog>();
+    });
+    auto& log = *world.scene().Find("crate")->GetComponent<StayLog>();
+    Steps(world, 30);
+    EXPECT_EQ(log.enters, 1);
+    EXPECT_EQ(log.staysAtEnter, 0) << "no stay in the step that began it";
+    EXPECT_GE(log.collisionStays, 25);
+    ASSERT_FALSE(log.lastContacts.empty());
+    EXPECT_NEAR(log.lastContacts[0].point.y, 0.5f, 0.05f);  // the ground's top, now
+    // Lifted away: the stays end with the exit.
+    world.scene().Find("crate")->GetComponent<Rigidbody2D>()->set_bodyType(RigidbodyType2D::Kinematic);
+    world.scene().Find("crate")->transform().set_position({0.3f, 5.0f, 0});
+    Steps(world, 3);
+    const int stays = log.collisionStays;
+    Steps(world, 5);
+    EXPECT_EQ(log.exits, 1);
+    EXPECT_EQ(log.collisionStays, stays);
+}
+
+TEST(Stay2D, ATriggerHeldInsideHearsTriggerStays) {
+    World world([](Scene& s) {
+        s.engine().set_gravity({0, 0, 0});
+        SceneObject& zone = s.CreateObject("zone");
+        auto& box = zone.AddComponent<BoxCollider2D>();
+        box.set_size({2, 2});
+        box.set_isTrigger(true);
+        SceneObject& token = s.CreateObject("token");
+        token.AddComponent<BoxCollider2D>().set_size({0.2f, 0.2f});
+        Body(token, RigidbodyType2D::Kinematic);
+        token.AddComponent<StayLog>();
+    });
+    Steps(world, 10);
+    auto& log = *world.scene().Find("token")->GetComponent<StayLog>();
+    EXPECT_EQ(log.enters, 1);
+    EXPECT_GE(log.triggerStays, 8);
+    EXPECT_EQ(log.collisionStays, 0);
+}
