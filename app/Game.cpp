@@ -10,8 +10,10 @@ GameResult CreateGame(const GameConfig& config) {
     auto assets = LoadGameAssets(folder);
     if (!assets.assets) return {nullptr, assets.error};
     if (config.startScene < 0 || config.startScene >= static_cast<int>(table.table->scenes.size()))
-        return {nullptr, "--scene " + std::to_string(config.startScene) + ": the scene list has build indices 0 to " +
-                             std::to_string(table.table->scenes.size() - 1)};
+        return {nullptr,
+                "--scene " + std::to_string(config.startScene) + ": the scene list has build indices 0 to " +
+                    std::to_string(table.table->scenes.size() - 1),
+                true};
 
     // The renderer draws the shop's garments and iron with the shop's own shaders.
     shop_shading::RegisterShopShaders();

@@ -29,6 +29,9 @@ struct Game {
 struct GameResult {
     std::unique_ptr<Game> game;
     std::string error;  // names the file, the place and the fault, when `game` is null
+    // The fault lies in the caller's request (a start scene the list does not have), not in the
+    // data: the executable treats it as a bad option.
+    bool badRequest = false;
 };
 
 // Loads the data, builds the engine and activates the start scene.

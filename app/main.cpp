@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
         return {};
     };
     auto created = CreateGame(config);
-    if (!created.game) return Fail(created.error, storeRefused ? 2 : 1);
+    if (!created.game) return Fail(created.error, storeRefused || created.badRequest ? 2 : 1);
     Game& game = *created.game;
     game.engine->screen() = engine::Screen{options.screenWidth, options.screenHeight};
 

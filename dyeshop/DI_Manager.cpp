@@ -73,6 +73,8 @@ void DI_Manager::VisitFields(engine::FieldVisitor& visit) const {
     visit.Float("sprayValue", sprayValue);
     visit.Float("stickerValue", stickerValue);
     visit.Int("starsCollected", starsCollected);
+    visit.Float("dyeProgress", dyeProgress);
+    visit.Float("stencilProgress", stencilProgress);
     visit.Float("ironProgress", ironProgress);
     visit.Float("dyePercentage", dyePercentage);
     visit.Int("matchAccuracy", matchAccuracy);
@@ -83,6 +85,7 @@ void DI_Manager::VisitFields(engine::FieldVisitor& visit) const {
     visit.Bool("canSprayStencil", canSprayStencil);
     visit.Bool("canStickerStencil", canStickerStencil);
     visit.Int("stagesCount", stagesCount);
+    visit.Bool("isPerfect", isPerfect);
     visit.Bool("vipClaimed", vipClaimed);
     visit.Bool("canVibrate", canVibrate);
     visit.Bool("canSFX", canSFX);

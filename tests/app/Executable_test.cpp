@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <set>
 #include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
@@ -63,6 +65,16 @@ TEST(Executable, FirstLaunchDumpsSceneOneWithDefaults) {
     EXPECT_EQ(d["texts"]["totalMoneyTxt"], "$0");
     EXPECT_EQ(d["publisher"], json::parse(R"([{"event":"OnGameStarted","level":1}])"));
     EXPECT_TRUE(d["manager"]["canVibrate"].get<bool>());
+    // Every number, flag and stage field of the manager, so a replay's end state can be read whole.
+    std::set<std::string> managerKeys;
+    for (const auto& [key, value] : d["manager"].items()) managerKeys.insert(key);
+    EXPECT_EQ(managerKeys, (std::set<std::string>{
+                               "curStage", "isBonus", "isExpPlaying", "productValue", "dyeValue", "ironValue",
+                               "stencilValue", "sprayValue", "stickerValue", "starsCollected", "dyeProgress",
+                               "stencilProgress", "ironProgress", "dyePercentage", "matchAccuracy", "finalScore",
+                               "canSprayFree", "canStickerFree", "canIron", "canSprayStencil", "canStickerStencil",
+                               "stagesCount", "isPerfect", "vipClaimed", "canVibrate", "canSFX"}));
+    EXPECT_TRUE(d["manager"]["isPerfect"].get<bool>()) << "nothing has gone wrong yet";
     for (const char* key : {"objects", "haptics"}) EXPECT_TRUE(d.contains(key)) << key;
     // The reports also reach the publisher's log in the save folder.
     EXPECT_EQ(Read(save.path() / "publisher.jsonl"), "{\"event\":\"OnGameStarted\",\"level\":1}\n");
@@ -121,6 +133,8 @@ TEST(Executable, BadOptionsAndReplaysExitWithTwoAndOneMessage) {
         {"--headless --screen 100", "--screen needs WIDTHxHEIGHT"},
         {"--headless --frame-time 0", "--frame-time needs seconds"},
         {"--headless --seed", "--seed needs a value"},
+        {"--headless --scene 9999", "--scene 9999: the scene list has build indices 0 to"},
+        {"--headless --scene -1", "--scene needs a build index"},
         {"--headless --replay " + Quote(out.path() / "missing.jsonl"), "missing.jsonl: cannot be read"},
         {"--headless --replay " + Quote(bad), "bad.jsonl:2: \"pointer\" must be"},
     };
@@ -151,5 +165,56 @@ TEST(Executable, ADamagedStoreStartsFromDefaultsAndIsKeptAside) {
         EXPECT_EQ(d["scene"]["index"], 1);
         EXPECT_EQ(Read(save.path() / "prefs.json.corrupt"), content) << "the player's file is kept as it was";
         EXPECT_NE(r.output.find("prefs.json.corrupt"), std::string::npos) << r.output;
+    }
+}
+
+namespace {
+
+// FNV-1a, 64 bits: a determinism hash, not a cryptographic one.
+std::string Digest(const std::string& bytes) {
+    uint64_t h = 0xcbf29ce484222325ULL;
+    for (unsigned char c : bytes) h = (h ^ c) * 0x100000001b3ULL;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return hex;
+}
+
+std::string Trimmed(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+}  // namespace
+
+// The demo (the first level played to the sale) is the game's determinism check: any drift in the
+// rules, the physics or the scenes changes its dump. When a change is meant to alter play, update
+// the pinned digest on purpose with scripts/update-demo-digest.sh (it sets DYESHOP_UPDATE_DIGEST=1).
+TEST(Executable, TheDemoReplaysDumpMatchesItsPinnedDigest) {
+    const std::filesystem::path demo = std::filesystem::path(DYESHOP_ASSET_DIR) / "replays" / "demo.jsonl";
+    const std::filesystem::path pinned = std::filesystem::path(DYESHOP_TESTS_DIR) / "app" / "demo-dump.digest";
+    std::ifstream replay(demo);
+    int64_t lastFrame = 0;
+    for (std::string line; std::getline(replay, line);)
+        if (!line.empty()) lastFrame = std::max<int64_t>(lastFrame, json::parse(line)["frame"].get<int64_t>());
+    ASSERT_GT(lastFrame, 0) << demo;
+    TempFolder save, out;
+    const auto dump = out.path() / "demo.json";
+    // As scripts/play.sh plays it: the demo's events and ten seconds more for the sale and the next level.
+    Launched r = Launch("--headless --scene 1 --frames " + std::to_string(lastFrame + 600) + " --save-dir " +
+                        Quote(save.path()) + " --replay " + Quote(demo) + " --dump " + Quote(dump));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::string digest = Digest(Read(dump));
+    if (const char* update = std::getenv("DYESHOP_UPDATE_DIGEST"); update != nullptr && std::string(update) == "1") {
+        std::ofstream(pinned, std::ios::trunc) << digest << "\n";
+        std::printf("demo dump digest written to %s: %s\n", pinned.string().c_str(), digest.c_str());
+        return;
+    }
+    const std::string expected = Trimmed(Read(pinned));
+    if (digest != expected) {
+        const auto kept = std::filesystem::temp_directory_path() / "dyeshop-demo-dump.json";
+        std::filesystem::copy_file(dump, kept, std::filesystem::copy_options::overwrite_existing);
+        ADD_FAILURE() << "the demo's dump drifted: digest " << digest << ", pinned " << expected
+                      << "; the new dump is kept at " << kept.string()
+                      << " (scripts/update-demo-digest.sh pins it when the change is meant)";
     }
 }
