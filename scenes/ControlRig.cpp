@@ -1,7 +1,7 @@
 #include "scenes/ControlRig.h"
 
 #include "scenes/HudArt.h"
-#include "scenes/HudBuilder.h"
+#include "scenes/kit/Hud.h"
 
 #include "dyeshop/DI_Manager.h"
 #include "platform/animation/Animator.h"

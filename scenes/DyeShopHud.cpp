@@ -5,7 +5,7 @@
 #include "platform/packages/paint/IsolateButton.h"
 #include "scenes/DyeShopScene.h"
 #include "scenes/HudArt.h"
-#include "scenes/HudBuilder.h"
+#include "scenes/kit/Hud.h"
 #include "shell/GameController.h"
 #include "shell/UIController.h"
 
@@ -16,16 +16,6 @@ namespace {
 constexpr Color kGreen{0.25f, 0.78f, 0.42f, 1};
 constexpr Color kSheet{0.18f, 0.16f, 0.32f, 0.95f};
 constexpr Color kWhite{1, 1, 1, 1};
-
-SceneObject& Picture(engine::Scene& scene, SceneObject& parent, const char* name, std::shared_ptr<engine::Sprite> sprite,
-                     Vec2 anchor, Vec2 position, Vec2 size) {
-    auto& object = scene.CreateObject(name, &parent);
-    Place(object, anchor, position, size);
-    auto& image = object.AddComponent<engine::Image>();
-    image.sprite = std::move(sprite);
-    image.raycastTarget = false;
-    return object;
-}
 
 // A palette of eight slots along the bottom of the screen; slot i is child i.
 SceneObject& Palette(engine::Scene& scene, SceneObject& hudPanel, const char* name) {

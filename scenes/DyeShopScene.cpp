@@ -19,6 +19,7 @@
 #include "platform/render/MeshRenderers.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Texture.h"
+#include "scenes/kit/Kit.h"
 #include "scenes/models/Models.h"
 #include "scenes/models/Stations.h"
 #include "tools/DragMouseToMove.h"
@@ -34,6 +35,12 @@ using engine::SceneObject;
 using engine::Texture;
 using engine::Vec3;
 using namespace dyeshop_set;
+using kit::AddMesh;
+using kit::Animate;
+using kit::MakeMaterial;
+using kit::MeshObject;
+using kit::Place;
+using Controllers = kit::Animations;
 
 namespace {
 
@@ -94,81 +101,6 @@ constexpr Color kBackground{1.0f, 0.88f, 0.78f, 1.0f};
 
 // ---------------------------------------------------------------------------------------------
 // Small builders.
-
-std::shared_ptr<Material> MakeMaterial(const std::string& name, Color color, float smoothness = 0.3f,
-                                       const char* shader = "Standard") {
-    auto m = std::make_shared<Material>(shader);
-    m->name = name;
-    m->color = color;
-    m->smoothness = smoothness;
-    return m;
-}
-
-SceneObject& Place(SceneObject& object, const Vec3& position, const Vec3& euler = Vec3(0.0f),
-                   const Vec3& scale = Vec3(1.0f)) {
-    object.transform().set_localPosition(position);
-    object.transform().set_localEulerAngles(euler);
-    object.transform().set_localScale(scale);
-    return object;
-}
-
-engine::MeshRenderer& AddMesh(SceneObject& object, std::shared_ptr<Mesh> mesh,
-                              std::vector<std::shared_ptr<Material>> materials) {
-    object.AddComponent<engine::MeshFilter>().sharedMesh = std::move(mesh);
-    auto& renderer = object.AddComponent<engine::MeshRenderer>();
-    renderer.sharedMaterials = std::move(materials);
-    return renderer;
-}
-
-SceneObject& MeshObject(Scene& scene, SceneObject* parent, const std::string& name, std::shared_ptr<Mesh> mesh,
-                        std::shared_ptr<Material> material, const Vec3& position, const Vec3& euler = Vec3(0.0f),
-                        const Vec3& scale = Vec3(1.0f)) {
-    auto& object = scene.CreateObject(name, parent);
-    Place(object, position, euler, scale);
-    AddMesh(object, std::move(mesh), {std::move(material)});
-    return object;
-}
-
-// The state machines by name; a missing one is reported once, and its objects stand still.
-class Controllers {
-public:
-    explicit Controllers(const GameAssets& assets) : assets_(assets) {}
-    std::shared_ptr<const engine::AnimatorController> Find(const std::string& name) {
-        auto found = assets_.animations.FindController(name);
-        if (!found && std::find(reported_.begin(), reported_.end(), name) == reported_.end()) {
-            reported_.push_back(name);
-            engine::LogWarning(kLog, "dye shop: no animator controller named \"" + name + "\" under " +
-                                         (assets_.folder / "animations").string() + "; what it moves stays still");
-        }
-        return found;
-    }
-
-private:
-    const GameAssets& assets_;
-    std::vector<std::string> reported_;
-};
-
-engine::Animator& Animate(SceneObject& object, Controllers& controllers, const char* controller) {
-    auto& animator = object.AddComponent<engine::Animator>();
-    if (auto found = controllers.Find(controller)) animator.SetController(found);
-    return animator;
-}
-
-// A copy of `object`'s tree outside the scene, for spawning; the original leaves the scene.
-std::shared_ptr<SceneObject> MakeTemplateOf(Scene& scene, SceneObject& object) {
-    auto copy = object.CloneTree();
-    scene.DestroyImmediate(object);
-    return copy;
-}
-
-ParticleSystem& Emitter(SceneObject& object, const Color& color, std::shared_ptr<Material> material) {
-    auto& ps = object.AddComponent<ParticleSystem>();
-    ps.playOnAwake = false;
-    ps.main.startColor = color;
-    ps.main.simulationSpace = engine::ParticleSimulationSpace::World;
-    ps.sharedMaterials = {std::move(material)};
-    return ps;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Pictures made in code: every texel's alpha from a shape function over [-1, 1]^2.
@@ -302,15 +234,16 @@ void BuildEnvironment(Scene& scene, DyeShopSet& set, Controllers& assets) {
                                 Vec3(0.0f), {1.3f, 1.4f, 1.0f});
     // Glitter that falls in front of the backdrop once it is up (shown by the celebrity state).
     auto& glitter = Place(scene.CreateObject("Glitter", &backdrop), {0, 9.0f, -1.0f}, {90, 0, 0});
-    auto& sparkle = Emitter(glitter, kGold, MakeMaterial("Glitter", Color::White(), 0.0f, "Unlit"));
-    sparkle.playOnAwake = true;
-    sparkle.main.startLifetime = {2.0f, 3.0f};
-    sparkle.main.startSpeed = {0.5f, 1.5f};
-    sparkle.main.startSize = {0.08f, 0.18f};
-    sparkle.main.gravityModifier = 0.05f;
-    sparkle.emission.rateOverTime = 25.0f;
-    sparkle.shape.shapeType = engine::ParticleShapeType::Box;
-    sparkle.shape.scale = {12.0f, 0.2f, 0.5f};
+    kit::AddEmitter(glitter, {.color = kGold,
+                              .material = kit::Unlit("Glitter"),
+                              .playOnAwake = true,
+                              .lifetime = {2.0f, 3.0f},
+                              .speed = {0.5f, 1.5f},
+                              .size = {0.08f, 0.18f},
+                              .gravity = 0.05f,
+                              .rate = 25.0f,
+                              .shape = engine::ParticleShapeType::Box,
+                              .box = {12.0f, 0.2f, 0.5f}});
     glitter.SetActive(false);
     Animate(env, assets, "Shop_Env");
 }
@@ -329,10 +262,8 @@ void BuildBuckets(Scene& scene, DyeShopSet& set, const DyeShopLevel& level) {
         Place(bucket, {BucketX(i, level.buckets.size()), 0.0f, 0.0f});
         // The dye: its material's base colour is the colour the garment takes, compared exactly.
         AddMesh(bucket, disc, {MakeMaterial("Dye" + std::to_string(i), level.buckets[i], 0.85f)});
-        auto& trigger = bucket.AddComponent<engine::BoxCollider>();
-        trigger.set_isTrigger(true);
-        trigger.set_center({0.0f, 0.5f * kTriggerBottom, 0.5f * (kTriggerFront + kTriggerBack)});
-        trigger.set_size({2.0f * kTriggerHalfWidth, -kTriggerBottom, kTriggerBack - kTriggerFront});
+        kit::AddTriggerBox(bucket, {0.0f, 0.5f * kTriggerBottom, 0.5f * (kTriggerFront + kTriggerBack)},
+                           {2.0f * kTriggerHalfWidth, -kTriggerBottom, kTriggerBack - kTriggerFront});
         MeshObject(scene, &bucket, "Pail", pail, pailMaterial, Vec3(0.0f));
         set.buckets.push_back(&bucket);
     }
@@ -443,13 +374,9 @@ void BuildGarment(Scene& scene, DyeShopSet& set, const DyeShopLevel& level, Cont
     // (a box, since the garment narrows as it sinks and a scaled triangle mesh is rebuilt by the
     // physics every step). A body of its own keeps its trigger contacts away from the garment's
     // dipping box.
-    auto& surface = meshObj.AddComponent<engine::BoxCollider>();
     const engine::Bounds outline = rest->bounds();
-    surface.set_center(outline.center);
-    surface.set_size({outline.size().x, outline.size().y, std::max(outline.size().z, 0.16f)});
-    auto& surfaceBody = meshObj.AddComponent<engine::Rigidbody>();
-    surfaceBody.set_isKinematic(true);
-    surfaceBody.set_useGravity(false);
+    kit::AddBox(meshObj, outline.center, {outline.size().x, outline.size().y, std::max(outline.size().z, 0.16f)});
+    kit::KinematicBody(meshObj);
 
     // Child 1: the stencil's mask, over the middle of the garment, shown while spraying through it.
     auto& mask = Place(scene.CreateObject("PaintMask", &garment), {0.0f, 3.0f, 0.0f});
@@ -463,29 +390,33 @@ void BuildGarment(Scene& scene, DyeShopSet& set, const DyeShopLevel& level, Cont
     parts.lookTarget = &lookTarget;
 
     // Child 3: drops falling from the hem.
-    auto dropsMat = MakeMaterial("Drops", Color::White(), 0.8f, "Unlit");
+    auto dropsMat = MakeMaterial("Drops", Color::White(), 0.8f, kit::kUnlitShader);
     auto& dropsObj = Place(scene.CreateObject("Drops", &garment), {0.0f, 0.2f, 0.0f}, {90, 0, 0});
-    auto& drops = Emitter(dropsObj, Color::White(), dropsMat);
-    drops.main.looping = false;
-    drops.main.duration = 0.5f;
-    drops.main.startLifetime = {0.5f, 0.9f};
-    drops.main.startSpeed = {0.2f, 1.0f};
-    drops.main.startSize = {0.07f, 0.14f};
-    drops.main.gravityModifier = 1.2f;
-    drops.emission.rateOverTime = 50.0f;
-    drops.shape.shapeType = engine::ParticleShapeType::Box;
-    drops.shape.scale = {3.0f, 0.2f, 0.1f};
+    auto& drops = kit::AddEmitter(dropsObj, {.material = dropsMat,
+                                             .looping = false,
+                                             .duration = 0.5f,
+                                             .lifetime = {0.5f, 0.9f},
+                                             .speed = {0.2f, 1.0f},
+                                             .size = {0.07f, 0.14f},
+                                             .gravity = 1.2f,
+                                             .rate = 50.0f,
+                                             .shape = engine::ParticleShapeType::Box,
+                                             .box = {3.0f, 0.2f, 0.1f}});
 
     // Child 4: rings on the dye where the garment goes in.
     auto& rippleObj = scene.CreateObject("Ripple", &garment);
-    auto& ripple = Emitter(rippleObj, Color::White(), MakeMaterial("Ripple", Color::White(), 0.0f, "Unlit"));
-    ripple.main.startLifetime = 1.0f;
-    ripple.main.startSpeed = 0.0f;
-    ripple.main.startSize = 0.8f;
-    ripple.emission.rateOverTime = 3.0f;
-    ripple.shape.shapeType = engine::ParticleShapeType::None;
-    ripple.sizeOverLifetime = {true, 1.0f, 4.0f};
-    ripple.colorOverLifetime = {true, Color{1, 1, 1, 0.8f}, Color{1, 1, 1, 0}};
+    auto& ripple = kit::AddEmitter(rippleObj, {.material = kit::Unlit("Ripple"),
+                                               .lifetime = 1.0f,
+                                               .speed = 0.0f,
+                                               .size = 0.8f,
+                                               .rate = 3.0f,
+                                               .shape = engine::ParticleShapeType::None,
+                                               .fade = true,
+                                               .fadeFrom = Color{1, 1, 1, 0.8f},
+                                               .fadeTo = kit::kFadeToClear,
+                                               .grow = true,
+                                               .growFrom = 1.0f,
+                                               .growTo = 4.0f});
 
     // Child 5: a reference marker, hidden by the garment before the first frame.
     auto& refPoint = MeshObject(scene, &garment, "RefPoint", Mesh::Sphere(0.15f, 8, 6), MakeMaterial("RefPoint", Color::Red()),
@@ -493,12 +424,8 @@ void BuildGarment(Scene& scene, DyeShopSet& set, const DyeShopLevel& level, Cont
 
     // The garment's own object: the dipping box (narrow, so that a garment between two buckets
     // never touches both), the drag and the behaviour.
-    auto& box = garment.AddComponent<engine::BoxCollider>();
-    box.set_center({0.0f, 0.5f * kGarmentMeshHeight, 0.0f});
-    box.set_size({0.9f, kGarmentMeshHeight, 0.5f});
-    auto& body = garment.AddComponent<engine::Rigidbody>();
-    body.set_isKinematic(true);
-    body.set_useGravity(false);
+    kit::AddBox(garment, {0.0f, 0.5f * kGarmentMeshHeight, 0.0f}, {0.9f, kGarmentMeshHeight, 0.5f});
+    kit::KinematicBody(garment);
 
     auto& drag = garment.AddComponent<DragMouseToMove>();
     drag.xAxis = true;
@@ -532,41 +459,43 @@ void BuildGarment(Scene& scene, DyeShopSet& set, const DyeShopLevel& level, Cont
 void BuildGarmentTemplates(Scene& scene, DI_Player& player) {
     {
         auto& splash = scene.CreateObject("Splatter");
-        auto& ps = Emitter(splash, Color::White(), MakeMaterial("Splash", Color::White(), 0.6f, "Unlit"));
-        ps.playOnAwake = true;
-        ps.main.looping = false;
-        ps.main.duration = 1.0f;
-        ps.main.startLifetime = {0.4f, 0.8f};
-        ps.main.startSpeed = {2.5f, 5.0f};
-        ps.main.startSize = {0.1f, 0.24f};
-        ps.main.gravityModifier = 2.0f;
-        ps.emission.rateOverTime = 0.0f;
-        ps.emission.bursts = {{0.0f, 40}};
-        ps.shape.shapeType = engine::ParticleShapeType::Sphere;
-        ps.shape.radius = 0.4f;
+        kit::AddEmitter(splash, {.material = MakeMaterial("Splash", Color::White(), 0.6f, kit::kUnlitShader),
+                                 .playOnAwake = true,
+                                 .looping = false,
+                                 .duration = 1.0f,
+                                 .lifetime = {0.4f, 0.8f},
+                                 .speed = {2.5f, 5.0f},
+                                 .size = {0.1f, 0.24f},
+                                 .gravity = 2.0f,
+                                 .rate = 0.0f,
+                                 .bursts = {{0.0f, 40}},
+                                 .shape = engine::ParticleShapeType::Sphere,
+                                 .radius = 0.4f});
         auto& decal = splash.AddComponent<engine::DecalPainter>();
         decal.texture = SplashPicture();
         decal.layer = kSprayLayer;
-        player.splatter = MakeTemplateOf(scene, splash);
+        player.splatter = kit::TemplateOf(scene, splash);
     }
     {
         auto& stars = scene.CreateObject("Stars");
-        auto starMat = MakeMaterial("Star", Color::White(), 0.0f, "Unlit");
+        auto starMat = MakeMaterial("Star", Color::White(), 0.0f, kit::kUnlitShader);
         starMat->mainTexture = Picture("Star", 64, Color::White(), [](float u, float v) { return StarShape(u, v); });
-        auto& ps = Emitter(stars, kGold, starMat);
-        ps.playOnAwake = true;
-        ps.main.looping = false;
-        ps.main.duration = 1.0f;
-        ps.main.startLifetime = {0.6f, 1.1f};
-        ps.main.startSpeed = {3.0f, 7.0f};
-        ps.main.startSize = {0.3f, 0.6f};
-        ps.main.gravityModifier = 0.6f;
-        ps.emission.rateOverTime = 0.0f;
-        ps.emission.bursts = {{0.0f, 30}};
-        ps.shape.shapeType = engine::ParticleShapeType::Sphere;
-        ps.shape.radius = 1.0f;
-        ps.colorOverLifetime = {true, Color::White(), Color{1, 1, 1, 0}};
-        player.stars = MakeTemplateOf(scene, stars);
+        kit::AddEmitter(stars, {.color = kGold,
+                                .material = starMat,
+                                .playOnAwake = true,
+                                .looping = false,
+                                .duration = 1.0f,
+                                .lifetime = {0.6f, 1.1f},
+                                .speed = {3.0f, 7.0f},
+                                .size = {0.3f, 0.6f},
+                                .gravity = 0.6f,
+                                .rate = 0.0f,
+                                .bursts = {{0.0f, 30}},
+                                .shape = engine::ParticleShapeType::Sphere,
+                                .radius = 1.0f,
+                                .fade = true,
+                                .fadeTo = kit::kFadeToClear});
+        player.stars = kit::TemplateOf(scene, stars);
     }
 }
 
@@ -577,7 +506,7 @@ void BuildBag(Scene& scene, DI_Player& player, Controllers& assets) {
     Place(bag, {0.0f, 0.0f, 2.0f});
     AddMesh(bag, models::ShoppingBag(), {MakeMaterial("Bag", Color::White(), 0.2f)});
     Animate(bag, assets, "Shop_Bag");
-    player.bag = MakeTemplateOf(scene, bag);
+    player.bag = kit::TemplateOf(scene, bag);
 }
 
 void BuildIron(Scene& scene) {
@@ -592,16 +521,18 @@ void BuildIron(Scene& scene) {
     AddMesh(bodyObj, models::Iron(), {MakeMaterial("Iron", Color::White(), 0.75f), heat});
 
     auto& steamObj = Place(scene.CreateObject("Steam", &iron), {0.0f, 0.0f, -0.05f});
-    auto& steam = Emitter(steamObj, Color{1, 1, 1, 0.7f}, MakeMaterial("Steam", Color::White(), 0.0f, "Unlit"));
-    steam.main.startLifetime = {0.3f, 0.5f};
-    steam.main.startSpeed = {2.0f, 4.0f};
-    steam.main.startSize = {0.2f, 0.45f};
-    steam.emission.rateOverTime = 60.0f;
-    steam.shape.angle = 30.0f;
-    steam.shape.radius = 0.25f;
-    steam.colorOverLifetime = {true, Color::White(), Color{1, 1, 1, 0}};
-    steam.collision.enabled = true;
-    steam.collision.collidesWith = kToolParticlesHit;
+    kit::AddEmitter(steamObj, {.color = Color{1, 1, 1, 0.7f},
+                               .material = kit::Unlit("Steam"),
+                               .lifetime = {0.3f, 0.5f},
+                               .speed = {2.0f, 4.0f},
+                               .size = {0.2f, 0.45f},
+                               .rate = 60.0f,
+                               .angle = 30.0f,
+                               .radius = 0.25f,
+                               .fade = true,
+                               .fadeTo = kit::kFadeToClear,
+                               .collide = true,
+                               .hits = kToolParticlesHit});
     auto& press = steamObj.AddComponent<engine::SphereBrush>();
     press.radius = 0.6f;
     press.layer = kIronLayer;
@@ -611,15 +542,16 @@ void BuildIron(Scene& scene) {
     steamObj.AddComponent<engine::PaintHitter>();
 
     auto& sparkObj = Place(scene.CreateObject("Spark", &iron), {0.0f, 0.0f, -0.1f});
-    auto& spark = Emitter(sparkObj, Color{1.0f, 0.7f, 0.2f, 1.0f}, MakeMaterial("Spark", Color::White(), 0.0f, "Unlit"));
-    spark.main.startLifetime = {0.2f, 0.4f};
-    spark.main.startSpeed = {3.0f, 6.0f};
-    spark.main.startSize = {0.05f, 0.1f};
-    spark.main.gravityModifier = 1.0f;
-    spark.emission.rateOverTime = 40.0f;
+    kit::AddEmitter(sparkObj, {.color = Color{1.0f, 0.7f, 0.2f, 1.0f},
+                               .material = kit::Unlit("Spark"),
+                               .lifetime = {0.2f, 0.4f},
+                               .speed = {3.0f, 6.0f},
+                               .size = {0.05f, 0.1f},
+                               .gravity = 1.0f,
+                               .rate = 40.0f});
 
     auto& burner = MeshObject(scene, &iron, "Burner", Mesh::Sphere(0.5f, 12, 8),
-                              MakeMaterial("Burn", Color{1.0f, 0.3f, 0.1f, 0.6f}, 0.0f, "Unlit"), {0.0f, 0.05f, -0.3f},
+                              MakeMaterial("Burn", Color{1.0f, 0.3f, 0.1f, 0.6f}, 0.0f, kit::kUnlitShader), {0.0f, 0.05f, -0.3f},
                               Vec3(0.0f), {1.0f, 1.4f, 0.4f});
     burner.SetActive(false);
     iron.SetActive(false);
@@ -634,7 +566,7 @@ void BuildTools(Scene& scene, Controllers& assets) {
     const auto canMesh = models::SprayCan();
     const auto labelMesh = models::SprayCanLabel();
     const auto metal = MakeMaterial("CanMetal", Color::White(), 0.8f);
-    const auto sprayMat = MakeMaterial("Spray", Color::White(), 0.0f, "Unlit");
+    const auto sprayMat = MakeMaterial("Spray", Color::White(), 0.0f, kit::kUnlitShader);
     const auto& colors = SprayColors();
     for (int i = 0; i < static_cast<int>(colors.size()); ++i) {
         const Color color = colors[static_cast<size_t>(i)];
@@ -645,15 +577,16 @@ void BuildTools(Scene& scene, Controllers& assets) {
         AddMesh(body, canMesh, {metal, paint});  // material 1 is the can's colour
         MeshObject(scene, &body, "Label", labelMesh, paint, Vec3(0.0f));
 
-        auto& spray = Emitter(can, color, sprayMat);
-        spray.main.startLifetime = 0.8f;
-        spray.main.startSpeed = {10.0f, 14.0f};
-        spray.main.startSize = {0.08f, 0.16f};
-        spray.emission.rateOverTime = 120.0f;
-        spray.shape.angle = 6.0f;
-        spray.shape.radius = 0.05f;
-        spray.collision.enabled = true;
-        spray.collision.collidesWith = kToolParticlesHit;
+        kit::AddEmitter(can, {.color = color,
+                              .material = sprayMat,
+                              .lifetime = 0.8f,
+                              .speed = {10.0f, 14.0f},
+                              .size = {0.08f, 0.16f},
+                              .rate = 120.0f,
+                              .angle = 6.0f,
+                              .radius = 0.05f,
+                              .collide = true,
+                              .hits = kToolParticlesHit});
         can.AddComponent<engine::ParticleToggle>().set_enabled(false);
         auto& brush = can.AddComponent<engine::SphereBrush>();
         brush.radius = 0.35f;
@@ -698,8 +631,7 @@ void BuildStencil(Scene& scene, DI_Player& player) {
                {-90, 0, 0});
     MeshObject(scene, &stencil, "Frame", models::StencilFrame(kStencilWidth, kStencilHeight),
                MakeMaterial("StencilFrame", Color::White(), 0.4f), Vec3(0.0f));
-    auto& collider = stencil.AddComponent<engine::BoxCollider>();
-    collider.set_size({kStencilWidth + 0.24f, kStencilHeight + 0.24f, 0.05f});
+    kit::AddBox(stencil, Vec3(0.0f), {kStencilWidth + 0.24f, kStencilHeight + 0.24f, 0.05f});
     stencil.AddComponent<TnD_Stencil>().counters = {player.sprayCounter};
 }
 
@@ -708,44 +640,42 @@ void BuildSaleEffects(Scene& scene, DyeShopSet& set) {
     {
         // Bills raining down over the counter.
         auto& money = Place(scene.CreateObject("MoneySpray", &effects), {0.0f, 14.0f, 2.0f}, {90, 0, 0});
-        auto bill = MakeMaterial("Bill", Color::White(), 0.0f, "Unlit");
+        auto bill = MakeMaterial("Bill", Color::White(), 0.0f, kit::kUnlitShader);
         bill->mainTexture = Picture("Bill", 32, Color{0.35f, 0.75f, 0.35f, 1}, [](float u, float v) {
             return std::fabs(u) < 0.95f && std::fabs(v) < 0.5f ? 1.0f : 0.0f;
         });
-        auto& ps = Emitter(money, Color::White(), bill);
-        ps.main.looping = false;
-        ps.main.duration = 1.5f;
-        ps.main.startLifetime = {2.0f, 3.0f};
-        ps.main.startSpeed = {1.0f, 3.0f};
-        ps.main.startSize = {0.4f, 0.6f};
-        ps.main.gravityModifier = 0.4f;
-        ps.emission.rateOverTime = 30.0f;
-        ps.emission.bursts = {{0.0f, 40}};
-        ps.shape.angle = 40.0f;
-        ps.shape.radius = 3.0f;
-        set.moneySpray = &ps;
+        set.moneySpray = &kit::AddEmitter(money, {.material = bill,
+                                                  .looping = false,
+                                                  .duration = 1.5f,
+                                                  .lifetime = {2.0f, 3.0f},
+                                                  .speed = {1.0f, 3.0f},
+                                                  .size = {0.4f, 0.6f},
+                                                  .gravity = 0.4f,
+                                                  .rate = 30.0f,
+                                                  .bursts = {{0.0f, 40}},
+                                                  .angle = 40.0f,
+                                                  .radius = 3.0f});
     }
     {
         // Confetti bursting up from behind the counter.
         auto& confetti = Place(scene.CreateObject("ConfettiSpray", &effects), {0.0f, 0.5f, 3.5f}, {-90, 0, 0});
-        auto bits = MakeMaterial("Confetti", Color::White(), 0.0f, "Unlit");
+        auto bits = MakeMaterial("Confetti", Color::White(), 0.0f, kit::kUnlitShader);
         auto texture = std::make_shared<Texture>(4, 4, Color::Clear());
         const Color quarters[4] = {{1, 0.3f, 0.4f, 1}, {1, 0.85f, 0.2f, 1}, {0.3f, 0.7f, 1, 1}, {0.5f, 0.9f, 0.4f, 1}};
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x) texture->SetPixel(x, y, quarters[(y / 2) * 2 + x / 2]);
         bits->mainTexture = texture;
-        auto& ps = Emitter(confetti, Color::White(), bits);
-        ps.main.looping = false;
-        ps.main.duration = 1.0f;
-        ps.main.startLifetime = {2.0f, 3.5f};
-        ps.main.startSpeed = {8.0f, 13.0f};
-        ps.main.startSize = {0.2f, 0.35f};
-        ps.main.gravityModifier = 0.5f;
-        ps.emission.rateOverTime = 0.0f;
-        ps.emission.bursts = {{0.0f, 80}, {0.3f, 60}};
-        ps.shape.angle = 35.0f;
-        ps.shape.radius = 1.0f;
-        set.confettiSpray = &ps;
+        set.confettiSpray = &kit::AddEmitter(confetti, {.material = bits,
+                                                        .looping = false,
+                                                        .duration = 1.0f,
+                                                        .lifetime = {2.0f, 3.5f},
+                                                        .speed = {8.0f, 13.0f},
+                                                        .size = {0.2f, 0.35f},
+                                                        .gravity = 0.5f,
+                                                        .rate = 0.0f,
+                                                        .bursts = {{0.0f, 80}, {0.3f, 60}},
+                                                        .angle = 35.0f,
+                                                        .radius = 1.0f});
     }
 }
 

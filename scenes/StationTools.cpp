@@ -13,7 +13,7 @@
 #include "platform/render/Texture.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/HudArt.h"
-#include "scenes/HudBuilder.h"
+#include "scenes/kit/Kit.h"
 #include "shell/PopupLifetime.h"
 #include "tools/TnD_Iron.h"
 #include "tools/TnD_IronHandle.h"
@@ -45,32 +45,25 @@ constexpr float kBoardLow = 3.3f, kBoardHigh = 8.7f;
 // ---------------------------------------------------------------------------------------------
 // Puffs: short bursts that remove themselves.
 
-std::shared_ptr<engine::Material> PuffMaterial(const std::string& name) {
-    auto material = std::make_shared<engine::Material>("Unlit");
-    material->name = name;
-    material->color = Color::White();
-    material->smoothness = 0.0f;
-    return material;
-}
-
 std::shared_ptr<SceneObject> Puff(const std::string& name, const Color& color, int particles, float size, float seconds) {
     auto puff = engine::MakeTemplate(name);
-    auto& ps = puff->AddComponent<engine::ParticleSystem>();
-    ps.playOnAwake = true;
-    ps.main.looping = false;
-    ps.main.duration = 0.3f;
-    ps.main.startLifetime = {0.4f * seconds, 0.8f * seconds};
-    ps.main.startSpeed = {0.4f, 1.4f};
-    ps.main.startSize = {0.6f * size, size};
-    ps.main.startColor = color;
-    ps.main.simulationSpace = engine::ParticleSimulationSpace::World;
-    ps.emission.rateOverTime = 0.0f;
-    ps.emission.bursts = {{0.0f, particles}};
-    ps.shape.shapeType = engine::ParticleShapeType::Sphere;
-    ps.shape.radius = 0.2f;
-    ps.sizeOverLifetime = {true, 1.0f, 2.2f};
-    ps.colorOverLifetime = {true, Color::White(), Color{1, 1, 1, 0}};
-    ps.sharedMaterials = {PuffMaterial(name)};
+    kit::AddEmitter(*puff, {.color = color,
+                            .material = kit::Unlit(name),
+                            .playOnAwake = true,
+                            .looping = false,
+                            .duration = 0.3f,
+                            .lifetime = {0.4f * seconds, 0.8f * seconds},
+                            .speed = {0.4f, 1.4f},
+                            .size = {0.6f * size, size},
+                            .rate = 0.0f,
+                            .bursts = {{0.0f, particles}},
+                            .shape = engine::ParticleShapeType::Sphere,
+                            .radius = 0.2f,
+                            .fade = true,
+                            .fadeTo = kit::kFadeToClear,
+                            .grow = true,
+                            .growFrom = 1.0f,
+                            .growTo = 2.2f});
     puff->AddComponent<PopupLifetime>().seconds = seconds;
     return puff;
 }

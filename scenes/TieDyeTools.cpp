@@ -18,7 +18,7 @@
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Widgets.h"
-#include "scenes/HudBuilder.h"
+#include "scenes/kit/Kit.h"
 #include "scenes/models/TieDye.h"
 #include "shell/UIController.h"
 #include "tools/DragMouseToMove.h"
@@ -53,30 +53,9 @@ constexpr float kMarginHeight = 0.1f;
 constexpr float kMarginLead = 0.5f;      // how far above the band's depth a margin sits
 constexpr int kCloseUpSize = 192;
 
-std::shared_ptr<Material> MakeMaterial(const std::string& name, Color color, float smoothness, const char* shader) {
-    auto m = std::make_shared<Material>(shader);
-    m->name = name;
-    m->color = color;
-    m->smoothness = smoothness;
-    return m;
-}
-
-SceneObject& At(SceneObject& object, const Vec3& position) {
-    object.transform().set_localPosition(position);
-    return object;
-}
-
-void AddMesh(SceneObject& object, std::shared_ptr<engine::Mesh> mesh, std::shared_ptr<Material> material) {
-    object.AddComponent<engine::MeshFilter>().sharedMesh = std::move(mesh);
-    object.AddComponent<engine::MeshRenderer>().sharedMaterials = {std::move(material)};
-}
-
-engine::Rigidbody& KinematicBody(SceneObject& object) {
-    auto& body = object.AddComponent<engine::Rigidbody>();
-    body.set_isKinematic(true);
-    body.set_useGravity(false);
-    return body;
-}
+using kit::At;
+using kit::KinematicBody;
+using kit::MakeMaterial;
 
 // Every dye-shop garment's cloth gets its handler, as the bonus garments' templates will.
 void HandleCloth(const DyeShopSet& set) {
@@ -106,7 +85,7 @@ TnD_Object& BuildBandana(Scene& scene, SceneObject& kit, const DyeShopLevel& lev
         material->SetColor(TnD_Injector::ColorParameter(ring), Color::White());
     }
     renderer.sharedMaterials = {material};
-    bandana.AddComponent<engine::MeshCollider>().set_sharedMesh(cloth);
+    kit::AddMeshCollider(bandana, cloth);
     KinematicBody(bandana);
 
     auto& drag = bandana.AddComponent<DragMouseToMove>();
@@ -124,20 +103,17 @@ TnD_Object& BuildBandana(Scene& scene, SceneObject& kit, const DyeShopLevel& lev
 
     auto& dropsObj = At(scene.CreateObject("Drops", &bandana), {0.0f, 0.1f, 0.0f});
     dropsObj.transform().set_localEulerAngles({90, 0, 0});
-    auto dropsMat = MakeMaterial("BandanaDrops", Color::White(), 0.8f, "Unlit");
-    auto& drops = dropsObj.AddComponent<engine::ParticleSystem>();
-    drops.playOnAwake = false;
-    drops.sharedMaterials = {dropsMat};
-    drops.main.looping = false;
-    drops.main.duration = 0.4f;
-    drops.main.startLifetime = {0.4f, 0.7f};
-    drops.main.startSpeed = {0.2f, 0.8f};
-    drops.main.startSize = {0.05f, 0.1f};
-    drops.main.gravityModifier = 1.2f;
-    drops.main.simulationSpace = engine::ParticleSimulationSpace::World;
-    drops.emission.rateOverTime = 40.0f;
-    drops.shape.shapeType = engine::ParticleShapeType::Box;
-    drops.shape.scale = {kBandanaWidth, 0.1f, 0.1f};
+    auto dropsMat = MakeMaterial("BandanaDrops", Color::White(), 0.8f, kit::kUnlitShader);
+    auto& drops = kit::AddEmitter(dropsObj, {.material = dropsMat,
+                                             .looping = false,
+                                             .duration = 0.4f,
+                                             .lifetime = {0.4f, 0.7f},
+                                             .speed = {0.2f, 0.8f},
+                                             .size = {0.05f, 0.1f},
+                                             .gravity = 1.2f,
+                                             .rate = 40.0f,
+                                             .shape = engine::ParticleShapeType::Box,
+                                             .box = {kBandanaWidth, 0.1f, 0.1f}});
 
     auto& piece = bandana.AddComponent<TnD_Object>();
     piece.designatedColors = BandanaRecipe(level);
@@ -152,24 +128,18 @@ void BuildInjector(Scene& scene, SceneObject& kit, SceneObject& bandana, float x
     // The nozzle stands half a unit in front of the bandana's plane: the injector measures from
     // half a unit behind the bandana's middle.
     auto& injector = At(scene.CreateObject("DyeInjector", &kit), {x, kInjectorTopY, 0.5f});
-    AddMesh(injector, models::DyeInjector(), MakeMaterial("Injector", Color::White(), 0.6f, "Standard"));
-    auto& trigger = injector.AddComponent<engine::BoxCollider>();
-    trigger.set_isTrigger(true);
-    trigger.set_center({0.0f, 0.1f, -0.5f});
-    trigger.set_size({3.0f, 0.8f, 1.4f});
+    kit::AddMesh(injector, models::DyeInjector(), {MakeMaterial("Injector", Color::White(), 0.6f, kit::kLitShader)});
+    kit::AddTriggerBox(injector, {0.0f, 0.1f, -0.5f}, {3.0f, 0.8f, 1.4f});
     injector.AddComponent<TnD_Injector>().playerObj = bandana;
 }
 
 void BuildSponge(Scene& scene, SceneObject& kit, float x) {
     auto& sponge = At(scene.CreateObject("Sponge", &kit), {x, kSpongeY, 0.0f});
-    AddMesh(sponge, models::Sponge({1.2f, 0.5f, 0.8f}), MakeMaterial("Sponge", Color::White(), 0.05f, "Standard"));
+    kit::AddMesh(sponge, models::Sponge({1.2f, 0.5f, 0.8f}), {MakeMaterial("Sponge", Color::White(), 0.05f, kit::kLitShader)});
     auto& post = At(scene.CreateObject("SpongeStand", &sponge), {0.0f, -1.25f, 0.0f});
-    AddMesh(post, engine::Mesh::Box({0.2f, 2.0f, 0.2f}), MakeMaterial("SpongeStand", Color{0.55f, 0.56f, 0.6f, 1}, 0.5f, "Standard"));
+    kit::AddMesh(post, engine::Mesh::Box({0.2f, 2.0f, 0.2f}), {MakeMaterial("SpongeStand", Color{0.55f, 0.56f, 0.6f, 1}, 0.5f, kit::kLitShader)});
     // Reaches up to where the garment's hem rests when it is pressed on the pad.
-    auto& trigger = sponge.AddComponent<engine::BoxCollider>();
-    trigger.set_isTrigger(true);
-    trigger.set_center({0.0f, 0.3f, 0.0f});
-    trigger.set_size({1.4f, 1.4f, 1.2f});
+    kit::AddTriggerBox(sponge, {0.0f, 0.3f, 0.0f}, {1.4f, 1.4f, 1.2f});
     sponge.AddComponent<TnD_Sponge>();
 }
 
@@ -180,9 +150,7 @@ void BuildMargins(Scene& scene, const DyeShopSet& set, const DyeShopLevel& level
         auto& margin = At(scene.CreateObject("Margin" + std::to_string(i), set.garment),
                           {0.0f, std::max(0.5f * kMarginHeight, band.dyeAmount - kMarginLead), 0.0f});
         margin.set_layer(kDipBoxLayer);
-        auto& zone = margin.AddComponent<engine::BoxCollider>();
-        zone.set_isTrigger(true);
-        zone.set_size({0.9f, kMarginHeight, 0.5f});
+        kit::AddTriggerBox(margin, Vec3(0.0f), {0.9f, kMarginHeight, 0.5f});
         KinematicBody(margin);  // its own body keeps its contacts away from the garment's
         margin.AddComponent<TnD_Margin>().triggerColor = band.dyeColor;
     }
@@ -214,7 +182,7 @@ TnD_UI& BuildMeter(Scene& scene, SceneObject& hud) {
 
 std::shared_ptr<SceneObject> SparkleTemplate() {
     auto sparkle = engine::MakeTemplate("Sparkle");
-    AddMesh(*sparkle, models::Sparkle(0.07f), MakeMaterial("Sparkle", Color{1.0f, 0.9f, 0.5f, 1.0f}, 0.0f, "Unlit"));
+    kit::AddMesh(*sparkle, models::Sparkle(0.07f), {MakeMaterial("Sparkle", Color{1.0f, 0.9f, 0.5f, 1.0f}, 0.0f, kit::kUnlitShader)});
     return sparkle;
 }
 

@@ -1,13 +1,16 @@
-// Small builders for the screen-space interface: anchored rects, panels, labels, tap buttons and
+// The scene kit's interface part: anchored rects, panels, labels, pictures, tap buttons and
 // animated widgets, in the canvas's reference pixels (1080 x 1920, origin bottom-left).
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/animation/Animator.h"
+#include "platform/render/Sprite.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/GameAssets.h"
+#include "scenes/kit/Animation.h"
 
 namespace hud {
 
@@ -15,7 +18,7 @@ using engine::Color;
 using engine::SceneObject;
 using engine::Vec2;
 
-// Layout in the canvas's reference pixels (1080 x 1920, origin bottom-left).
+// An anchored rect: `position` from the anchor point of the parent, `size` in reference pixels.
 inline engine::UIRect& Place(SceneObject& object, Vec2 anchor, Vec2 position, Vec2 size) {
     auto& rect = object.AddComponent<engine::UIRect>();
     rect.AnchorAt(anchor);
@@ -24,6 +27,7 @@ inline engine::UIRect& Place(SceneObject& object, Vec2 anchor, Vec2 position, Ve
     return rect;
 }
 
+// A full-screen panel under `parent`, shown or hidden.
 inline SceneObject& Panel(engine::Scene& scene, SceneObject& parent, const char* name, bool shown) {
     auto& panel = scene.CreateObject(name, &parent);
     panel.AddComponent<engine::UIRect>().Stretch();
@@ -31,6 +35,7 @@ inline SceneObject& Panel(engine::Scene& scene, SceneObject& parent, const char*
     return panel;
 }
 
+// A centred, outlined text line that never catches taps.
 inline engine::Text& Label(engine::Scene& scene, SceneObject& parent, const char* name, const char* text, float size,
                     Vec2 anchor, Vec2 position) {
     auto& object = scene.CreateObject(name, &parent);
@@ -45,6 +50,18 @@ inline engine::Text& Label(engine::Scene& scene, SceneObject& parent, const char
     return label;
 }
 
+// A picture that never catches taps (a null sprite: a plain rectangle in the image's colour).
+inline SceneObject& Picture(engine::Scene& scene, SceneObject& parent, const char* name,
+                            std::shared_ptr<engine::Sprite> sprite, Vec2 anchor, Vec2 position, Vec2 size) {
+    auto& object = scene.CreateObject(name, &parent);
+    Place(object, anchor, position, size);
+    auto& image = object.AddComponent<engine::Image>();
+    image.sprite = std::move(sprite);
+    image.raycastTarget = false;
+    return object;
+}
+
+// A button in `color` whose press calls `target.*press()`.
 template <class T>
 SceneObject& TapButton(engine::Scene& scene, SceneObject& parent, const char* name, T& target, void (T::*press)(),
                        Vec2 anchor, Vec2 position, Vec2 size, Color color) {
@@ -55,10 +72,10 @@ SceneObject& TapButton(engine::Scene& scene, SceneObject& parent, const char* na
     return object;
 }
 
+// An animator playing `controller` from the game's animations (a missing one is reported).
 inline engine::Animator& Animate(SceneObject& object, const GameAssets& assets, const char* controller) {
-    auto& animator = object.AddComponent<engine::Animator>();
-    animator.SetController(assets.animations.FindController(controller));
-    return animator;
+    kit::Animations animations(assets);
+    return kit::Animate(object, animations, controller);
 }
 
 }  // namespace hud
