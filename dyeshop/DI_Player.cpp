@@ -96,6 +96,8 @@ void DI_Player::Awake() {
     }
 
     if (meshObj) cloth = meshObj->GetComponent<engine::Cloth>();
+    // A copied garment's cloth moves the copy's own mesh, the one it dyes.
+    if (cloth && mesh && cloth->mesh != mesh) cloth->mesh = mesh;
     for (DI_Dye& band : usedColors) band.dyeColor = Color::Clear();
     if (usedColors.size() < designatedColors.size()) {
         // Every band of the design needs a slot to record into; missing ones start undyed.
@@ -244,7 +246,7 @@ void DI_Player::OnTriggerEnter(engine::Collider& other) {
     if (isAutoRotate && meshObj)
         if (auto* rotator = meshObj->GetComponent<ObjectRotatorScript>())
             if (rotator->turnRate != 2.5f) rotator->turnRate = 2.5f;  // faster spin in the dye
-    // BonusManager: counts a dip here (UpdateCounter) when the pivot is above y = -2.
+    CountSeriesDip();
     if (ripple) {
         ripple->main.startColor = dye;
         ripple->Play();
@@ -275,7 +277,7 @@ void DI_Player::OnTriggerStay(engine::Collider& other) {
     if (isAutoRotate || curY > prevY) ColorObject(BucketColour(bucket));
     if (curY != prevY && audioManager) audioManager->PlayRipple();
     if (baseMat && baseMat->smoothness < 0.7f) baseMat->smoothness += 2.0f * time().deltaTime;  // wet gloss
-    if (prevY > curY && manager) StartSequence(manager->SpawnCashExpression(5, true, false, 3.0f));
+    if (prevY > curY) ShowSinkingCash();
 }
 
 void DI_Player::OnTriggerExit(engine::Collider& other) {
@@ -284,7 +286,7 @@ void DI_Player::OnTriggerExit(engine::Collider& other) {
         dippedIn = false;
         if (meshObj) SetDipped(meshObj.Get(), false);
         if (drag) drag->sensitivity = drag->initialSensitivity;
-        if (manager) StartSequence(manager->UpdateDyeProgress(ValidateMatch()));
+        ReportDip();
         if (audioManager) {
             audioManager->PlayEffect(audioManager->dipOutClip, 0.3f);
             audioManager->StopGameplay();
@@ -292,7 +294,7 @@ void DI_Player::OnTriggerExit(engine::Collider& other) {
         if (isAutoRotate && meshObj)
             if (auto* rotator = meshObj->GetComponent<ObjectRotatorScript>())
                 if (rotator->turnRate != initTurnRate) rotator->turnRate = initTurnRate;
-        // BonusManager: hands the garment in (CompleteObject) here once its dipsCounter is 0.
+        HandInWhenOutOfDips();
     }
     if (ripple) ripple->Stop();
     lastMaxY = 100.0f;

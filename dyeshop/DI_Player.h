@@ -22,6 +22,7 @@
 #include "platform/Engine.h"
 #include "tools/DragMouseToMove.h"  // callers steer the garment's drag through `drag`
 
+class BonusManager;
 class DI_Manager;
 class UIController;
 class TnD_HapticManager;
@@ -171,11 +172,24 @@ public:
     engine::Sequence ProductSold();
     bool sold() const { return sold_; }
 
+    // The manager's report of the garment's last dip out of a bucket (UpdateDyeProgress), while it
+    // runs; a bonus series waits for it before the next garment counts its value from zero.
+    engine::SequenceId dyeReport = 0;
+    // The bonus series on the manager's object, when this level is one (DI_Player_bonus.cpp).
+    BonusManager* Series() const;
+
     // The environment's transition states.
     static constexpr const char* kEnvDyeToSpray = "TnD_Env_DyeToSpray";
     static constexpr const char* kEnvIronToSpray = "TnD_Env_IronToSpray";
     static constexpr const char* kEnvSprayToFinish = "TnD_Env_SprayToFinish";
 
 private:
+    // What the buckets ask of the manager and, in a bonus series, of the series
+    // (DI_Player_bonus.cpp).
+    void ReportDip();
+    void ShowSinkingCash();
+    void CountSeriesDip();
+    void HandInWhenOutOfDips();
+
     bool sold_ = false;
 };
