@@ -1,5 +1,6 @@
 #include "app/WindowRunner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -62,7 +63,9 @@ std::string RunWindow(Game& game, const Replay& replay, const WindowRun& run) {
             if (requests.saveRecording) SaveRecording(recorder, run.screenshotDir);
             const std::optional<float> recorded = QueueReplayFrame(replay, next, frame, engine.input());
             const double now = window->Now();
-            const float dt = recorded.value_or(static_cast<float>(now - last));
+            // A stall (a dragged window, a busy machine) counts as the longest frame the engine
+            // takes, as the engine would count it: the recording keeps what the frame really did.
+            const float dt = recorded.value_or(std::min(static_cast<float>(now - last), engine.time().maximumDeltaTime));
             last = now;
             recorder.RecordFrame(frame, engine.input(), dt);
             window->BeginFrame();
