@@ -102,6 +102,10 @@ float WrapAngle360(float degrees) {
     return r;
 }
 
+float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt, float maxSpeed) {
+    return SmoothDamp(current, current + DeltaAngle(current, target), velocity, smoothTime, dt, maxSpeed);
+}
+
 float DeltaAngle(float current, float target) {
     float d = Repeat(target - current, 360.0f);
     if (d > 180.0f) d -= 360.0f;

@@ -61,6 +61,9 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
                  float maxSpeed = INFINITY);
 Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime, float dt,
                 float maxSpeed = INFINITY);
+// SmoothDamp for an angle in degrees: eases the shortest way round, so 350 -> 10 turns through 0.
+float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt,
+                      float maxSpeed = INFINITY);
 
 // Nearest integer, halves to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 int RoundHalfToEven(float v);

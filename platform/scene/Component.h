@@ -10,7 +10,8 @@
 //   OnDisable    each time it stops being active and enabled (also before removal)
 //   OnDestroy    once, when it is removed (if it ever woke)
 //   contacts     trigger enter/stay/exit and collision begin/end, 3D and 2D; pointer down/up on
-//                its object's collider; particle collision
+//                its object's collider; pointer down on its interface element (UiEvents.h);
+//                particle collision
 // Callbacks run only while the behaviour is enabled and its object is active in the hierarchy
 // (Awake and OnDestroy aside).
 //
@@ -84,6 +85,7 @@ enum CallbackBits : uint32_t {
     kCallsUpdate = 1u << 0,
     kCallsFixedUpdate = 1u << 1,
     kCallsLateUpdate = 1u << 2,
+    kCallsPointerDown = 1u << 3,
 };
 
 class Behaviour : public Component {
@@ -157,6 +159,8 @@ constexpr uint32_t CallbackMaskOf() {
         mask |= kCallsFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), decltype(&Behaviour::LateUpdate)>)
         mask |= kCallsLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::OnPointerDown), decltype(&Behaviour::OnPointerDown)>)
+        mask |= kCallsPointerDown;
     return mask;
 }
 template <class T>

@@ -148,6 +148,57 @@ void Scene::GoLive() {
     for (auto& root : roots) WakeTree(*root);
 }
 
+// ---- Objects that outlive the scene ------------------------------------------------------------
+
+void Scene::DontDestroyOnLoad(SceneObject& object) { object.root().dontDestroyOnLoad_ = true; }
+
+bool Scene::IsCarried(const SceneObject& object) {
+    const SceneObject* root = &object;
+    while (root->parent_ != nullptr) root = root->parent_;
+    return root->dontDestroyOnLoad_;
+}
+
+std::vector<std::shared_ptr<SceneObject>> Scene::ReleaseCarried() {
+    std::vector<std::shared_ptr<SceneObject>> carried;
+    for (const auto& root : roots_)
+        if (root->dontDestroyOnLoad_ && !root->pendingDestroy_ && !root->IsDestroyed()) carried.push_back(root);
+    for (const auto& root : carried) {
+        auto quieten = [this](SceneObject& o) {
+            auto components = o.components_;
+            for (auto& c : components) {
+                auto* b = dynamic_cast<Behaviour*>(c.get());
+                if (b == nullptr) continue;
+                SleepBehaviour(*b);
+                Unregister(*b);
+            }
+        };
+        VisitTree(*root, quieten);
+        roots_.erase(std::find(roots_.begin(), roots_.end(), root));
+    }
+    return carried;
+}
+
+void Scene::AdoptCarried(std::vector<std::shared_ptr<SceneObject>> roots) {
+    for (auto& root : roots) {
+        AdoptTree(*root);
+        auto enlist = [this](SceneObject& o) {
+            for (auto& c : o.components_) {
+                auto* b = dynamic_cast<Behaviour*>(c.get());
+                if (b == nullptr || !b->awoken_ || b->IsDestroyed()) continue;
+                ++behaviourCount_;
+                const uint32_t mask = b->CallbackMask();
+                if (mask & kCallsUpdate) updates_.push_back(b);
+                if (mask & kCallsFixedUpdate) fixedUpdates_.push_back(b);
+                if (mask & kCallsLateUpdate) lateUpdates_.push_back(b);
+                if (!b->started_) starts_.push_back(b);
+            }
+        };
+        VisitTree(*root, enlist);
+        roots_.push_back(std::move(root));
+        if (live_ && roots_.back()->activeInHierarchy_) WakeTree(*roots_.back());
+    }
+}
+
 // ---- The frame's passes ----------------------------------------------------------------------
 
 template <class F>

@@ -57,6 +57,19 @@ public:
 
     const std::vector<std::shared_ptr<SceneObject>>& roots() const { return roots_; }
 
+    // Carries the tree of `object` (its root and everything under it) into the scene that
+    // activates next, and on into every later one, until it is removed. The carried behaviours
+    // keep their state and never wake or start again; they are switched off as they leave a scene
+    // (OnDisable) and on again as they enter the next (OnEnable, after the new scene's own objects
+    // woke), so bodies, colliders and canvases move into the new scene's systems. Running
+    // sequences end with the switch-off.
+    void DontDestroyOnLoad(SceneObject& object);
+    static bool IsCarried(const SceneObject& object);
+    // The engine's side of a scene change: the carried trees leave this scene, quiet and
+    // unregistered, and are adopted by the next one before it goes live.
+    std::vector<std::shared_ptr<SceneObject>> ReleaseCarried();
+    void AdoptCarried(std::vector<std::shared_ptr<SceneObject>> roots);
+
     // Queries over active objects (or all, when asked), in tree order.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {

@@ -74,9 +74,14 @@ bool SceneManager::ActivatePending() {
 }
 
 void SceneManager::Activate(std::unique_ptr<Scene> scene) {
-    // The old scene goes first, so the new one never sees it.
-    if (active_) active_->TearDown();
+    // The old scene goes first, so the new one never sees it; what it carries moves across.
+    std::vector<std::shared_ptr<SceneObject>> carried;
+    if (active_) {
+        carried = active_->ReleaseCarried();
+        active_->TearDown();
+    }
     active_.reset();
+    scene->AdoptCarried(std::move(carried));
     active_ = std::move(scene);
     active_->GoLive();
 }

@@ -189,6 +189,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool pendingDestroy_ = false;
+    bool dontDestroyOnLoad_ = false;  // on a root: carried into the next scene (never copied)
     Transform transform_;
     SceneObject* parent_ = nullptr;
     std::vector<std::shared_ptr<SceneObject>> children_;

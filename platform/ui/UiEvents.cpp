@@ -82,7 +82,8 @@ struct UiPointer {
         const bool down = input.PointerDown(), up = input.PointerUp();
         if (!down && !up && !ui.pressed && !ui.dragging) return;  // nothing to hit-test this frame
         const Vec2 p = input.PointerPosition();
-        const Target over = TargetOf(HitIn(canvases, screen, p));
+        const Hit hit = HitIn(canvases, screen, p);
+        const Target over = TargetOf(hit);
         if (down) {
             Release(ui);
             if (over.button && over.button->interactable) ui.pressed = over.button;
@@ -97,9 +98,24 @@ struct UiPointer {
         if (Button* b = ui.pressed.Get())
             b->isPressed_ = input.PointerHeld() && over.button == b && b->interactable && b->gameObject().activeInHierarchy();
         if (up) Click(ui, over);
+        if (down && hit.object != nullptr) PointerDownOn(hit);
     }
 
 private:
+    // The press reaches the behaviours that take pointer presses on the nearest object at or
+    // above the hit widget, inside its canvas (so a label over a picture passes it on).
+    static void PointerDownOn(const Hit& hit) {
+        for (SceneObject* o = hit.object; o != nullptr; o = o->parent()) {
+            std::vector<Handle<Behaviour>> takers;
+            for (const auto& c : o->components())
+                if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && (b->CallbackMask() & kCallsPointerDown))
+                    takers.emplace_back(b);
+            for (auto& taker : takers)
+                if (Behaviour* b = taker.Get(); b && b->isActiveAndEnabled()) b->OnPointerDown();
+            if (!takers.empty() || o == hit.canvasObject) return;
+        }
+    }
+
     static void Release(UiSystem& ui) {
         if (Button* b = ui.pressed.Get()) b->isPressed_ = false;
         ui.pressed.Reset();

@@ -7,6 +7,9 @@
 // when the pointer comes up over it again while it is still interactable and showing; a slider
 // follows the pointer along its rect's x until the pointer comes up. The UI does not take the
 // pointer away from the game: behaviours reading Input see every press, over a widget or not.
+// Going down over a widget also calls OnPointerDown on the behaviours that override it on the
+// nearest object at or above the hit widget, within its canvas (after the buttons and sliders
+// took the press).
 //
 // Drawing order. Canvases by sort order; within a canvas, a parent before its children and
 // earlier siblings before later ones. The topmost widget is the last drawn; it takes the pointer.
