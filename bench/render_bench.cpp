@@ -18,6 +18,7 @@
 #include <chrono>
 
 #include "app/Game.h"
+#include "bench/BenchPictures.h"
 #include "platform/Engine.h"
 #include "platform/gfx/Renderer.h"
 #include "platform/window/GlContext.h"
@@ -30,19 +31,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// A garment seen flat: a body with wavy sides, two sleeves and a neck hole, on clear pixels.
-std::shared_ptr<engine::Texture> GarmentPicture(int w, int h) {
-    auto tex = std::make_shared<engine::Texture>(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const float u = (x - w * 0.5f) / (w * 0.4f), v = (y - h * 0.5f) / (h * 0.45f);
-            const bool body = std::fabs(u) < 0.7f + 0.1f * std::sin(v * 5.0f) && std::fabs(v) < 0.9f;
-            const bool sleeve = v > 0.3f && v < 0.7f && std::fabs(u) < 1.15f - 0.3f * (v - 0.3f);
-            const bool neck = std::hypot(u, v - 0.95f) < 0.25f;
-            if ((body || sleeve) && !neck) tex->At(x, y) = {200, 40, 90, 255};
-        }
-    return tex;
-}
+using bench::GarmentPicture;
 
 void BM_SpriteFromCameraPicture(benchmark::State& state) {
     const auto tex = GarmentPicture(1242, 2688);

@@ -254,6 +254,37 @@ bool LoopContains(const Loop2d& loop, const DVec2& p) {
 }
 }  // namespace
 
+Loop2d SimplifyPath(const Loop2d& path, double tolerance) {
+    const size_t n = path.size();
+    if (n <= 2 || !(tolerance > 0.0)) return path;
+    auto distance = [](const DVec2& p, const DVec2& a, const DVec2& b) {
+        const DVec2 ab = b - a, ap = p - a;
+        const double len2 = glm::dot(ab, ab);
+        const double t = len2 > 0.0 ? std::clamp(glm::dot(ap, ab) / len2, 0.0, 1.0) : 0.0;
+        return glm::length(ap - ab * t);
+    };
+    std::vector<uint8_t> keep(n, 0);
+    keep[0] = keep[n - 1] = 1;
+    std::vector<std::pair<size_t, size_t>> stack{{0, n - 1}};
+    while (!stack.empty()) {
+        auto [a, b] = stack.back();
+        stack.pop_back();
+        double worst = -1.0;
+        size_t worstAt = a;
+        for (size_t k = a + 1; k < b; ++k)
+            if (double d = distance(path[k], path[a], path[b]); d > worst) worst = d, worstAt = k;
+        if (worst > tolerance) {
+            keep[worstAt] = 1;
+            stack.push_back({a, worstAt});
+            stack.push_back({worstAt, b});
+        }
+    }
+    Loop2d out;
+    for (size_t i = 0; i < n; ++i)
+        if (keep[i]) out.push_back(path[i]);
+    return out;
+}
+
 bool RegionContains(const Region2& region, const DVec2& point) {
     if (!LoopContains(region.outer, point)) return false;
     for (const Loop2d& hole : region.holes)

@@ -74,6 +74,10 @@ RegionRepair MakeRegions(const std::vector<Loop2d>& loops);
 // cut. Holes of the region stay holes of whichever piece holds them.
 std::vector<Region2> SplitRegion(const Region2& region, const Loop2d& track, double minimumArea);
 
+// An open polyline simplified (Douglas-Peucker) so that no point of the input lies farther than
+// `tolerance` from the result; its two ends are kept.
+Loop2d SimplifyPath(const Loop2d& path, double tolerance);
+
 // Triangles covering a valid region, as indices into its outer points followed by each hole's in
 // turn; clockwise in x-right, y-up terms (facing -z), as TriangulatePolygon's.
 std::vector<uint32_t> TriangulateRegion(const Region2& region);

@@ -211,7 +211,8 @@ namespace {
 
 // The regions of `sliceable` after a cut along `track` (local): the pieces of every region the
 // track cut, and every region it missed; empty when it cut none.
-std::vector<Region2> CutRegions(Sliceable2D& sliceable, const Loop2d& track) {
+std::vector<Region2> CutRegions(Sliceable2D& sliceable, const Loop2d& fullTrack) {
+    const Loop2d track = SimplifyPath(fullTrack, sliceable.trackTolerance);
     std::vector<Region2> out;
     bool cut = false;
     for (const Region2& region : sliceable.regions()) {
@@ -278,6 +279,7 @@ SceneObject& MakePiece(Sliceable2D& source, Region2 region, UvMapping uv, int in
     auto& sliceable = piece.AddComponent<Sliceable2D>();
     sliceable.centre = source.centre;
     sliceable.minimumPieceArea = source.minimumPieceArea;
+    sliceable.trackTolerance = source.trackTolerance;
     sliceable.SetPiece({std::move(region)}, uv, source.pieceMaterial());
     if (auto* bits = source.GetComponent<SliceParticles2D>()) piece.AddComponent<SliceParticles2D>(*bits);
     return piece;

@@ -59,6 +59,9 @@ class Sliceable2D final : public Component {
 public:
     SliceCentre centre = SliceCentre::Original;
     double minimumPieceArea = 1e-4;  // one square pixel of a 100-pixels-per-unit picture
+    // The track is simplified this far (local units) before it cuts, as the traced outline is:
+    // one pixel of a 100-pixels-per-unit picture. Fewer points make lighter pieces.
+    double trackTolerance = 0.01;
 
     // The outline (local x-y), taken from the sprite or mesh on first use. Empty when refused.
     const std::vector<Region2>& regions();
