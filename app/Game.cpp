@@ -2,6 +2,7 @@
 
 #include "dyeshop/ShopShading.h"
 #include "scenes/SceneCatalog.h"
+#include "shell/GameController.h"
 
 GameResult CreateGame(const GameConfig& config) {
     const auto folder = config.assetFolder.empty() ? DefaultAssetFolder() : config.assetFolder;
@@ -22,6 +23,7 @@ GameResult CreateGame(const GameConfig& config) {
     game->levels = *table.table;
     engine::EngineConfig engineConfig;
     engineConfig.saveFolder = config.saveFolder;
+    engineConfig.prefsCheck = SavedProgressFault;
     engineConfig.seed = config.seed;
     game->engine = std::make_unique<engine::Engine>(std::move(engineConfig));
     if (config.beforeFirstScene)

@@ -5,10 +5,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/Engine.h"
 #include "scenes/GameAssets.h"
 #include "scenes/LevelTable.h"
+
+// The name of the game's folder among the player's data folders.
+inline constexpr std::string_view kSaveFolderName = "dyeshop";
 
 struct GameConfig {
     std::filesystem::path assetFolder;  // empty: DefaultAssetFolder()

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     }
     if (replay.session) StartAsRecorded(*replay.session, options);
     GameConfig config;
-    config.saveFolder = options.saveDir.empty() ? engine::DefaultSaveFolder() : options.saveDir;
+    config.saveFolder = options.saveDir.empty() ? engine::DefaultSaveFolder(kSaveFolderName) : options.saveDir;
     config.seed = options.seed;
     config.startScene = options.scene;
     ReplaySession start{options.screenWidth, options.screenHeight, options.seed, options.scene, {}};

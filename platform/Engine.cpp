@@ -8,7 +8,7 @@ namespace engine {
 
 Engine::Engine(EngineConfig config)
     : random_(config.seed),
-      prefs_(config.saveFolder),
+      prefs_(config.saveFolder, std::move(config.prefsCheck)),
       haptics_(config.haptics ? std::move(config.haptics) : std::make_unique<HapticsRecorder>()),
       publisher_(config.saveFolder),
       scenes_(*this) {}

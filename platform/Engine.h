@@ -30,6 +30,7 @@ namespace engine {
 
 struct EngineConfig {
     std::filesystem::path saveFolder;  // empty: preferences and reports in memory only
+    PreferenceCheck prefsCheck;        // what a whole save of the application holds; none: any
     uint64_t seed = 0x853c49e6748fea9bULL;
     std::unique_ptr<HapticsBackend> haptics;  // null: the recorder
 };

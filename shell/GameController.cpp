@@ -1,5 +1,6 @@
 #include "shell/GameController.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -38,9 +39,18 @@ void GameController::Update() {
     if (input().KeyDown(Key::F2)) OnNextButton();
 }
 
+std::string SavedProgressFault(const engine::PreferenceValues& values) {
+    if (values.count(prefkeys::kCurrentLevel) != 0) return {};
+    if (values.count(prefkeys::kProgressedLevels) == 0 && values.count(prefkeys::kCurrentMoney) == 0) return {};
+    return std::string("\"") + prefkeys::kCurrentLevel + "\" is missing while the other counters are there";
+}
+
 void GameController::LoadPlayerData() {
     auto& store = prefs();
-    if (store.HasKey(prefkeys::kCurrentLevel)) {
+    const bool hasLevel = store.HasKey(prefkeys::kCurrentLevel);
+    if (!hasLevel && (store.HasKey(prefkeys::kProgressedLevels) || store.HasKey(prefkeys::kCurrentMoney))) {
+        KeepDamagedProgress();
+    } else if (hasLevel) {
         currentLevel = store.GetInt(prefkeys::kCurrentLevel, currentLevel);
         progressedLevels = store.GetInt(prefkeys::kProgressedLevels, progressedLevels);
         currentMoney = store.GetInt(prefkeys::kCurrentMoney, currentMoney);
@@ -61,6 +71,23 @@ void GameController::LoadPlayerData() {
     engine::SceneObject* vibrationButton = ui ? ui->vibrationBtn.Get() : nullptr;
     ApplyFeedbackSetting(prefkeys::kCanSFX, manager->canSFX, sfxButton);
     ApplyFeedbackSetting(prefkeys::kCanVibrate, manager->canVibrate, vibrationButton);
+}
+
+// The store had no earlier good save to go back to: the counters that survived are the
+// player's, and the lost level number is the levels advanced through, which it equals until
+// the scene list first wraps (the Loop rule resets it where the order says so).
+void GameController::KeepDamagedProgress() {
+    auto& store = prefs();
+    progressedLevels = std::max<int32_t>(1, store.GetInt(prefkeys::kProgressedLevels, progressedLevels));
+    currentMoney = store.GetInt(prefkeys::kCurrentMoney, currentMoney);
+    currentLevel = progressedLevels;
+    engine::LogWarning("progress", "the saved progress has lost \"" + std::string(prefkeys::kCurrentLevel) +
+                                       "\"; kept " + std::to_string(progressedLevels) + " levels advanced and $" +
+                                       std::to_string(currentMoney) + ", and showing level " +
+                                       std::to_string(currentLevel));
+    store.SetInt(prefkeys::kCurrentLevel, currentLevel);
+    store.SetInt(prefkeys::kProgressedLevels, progressedLevels);
+    store.SetInt(prefkeys::kCurrentMoney, currentMoney);
 }
 
 void GameController::ApplyFeedbackSetting(const char* key, bool& setting, engine::SceneObject* button) {

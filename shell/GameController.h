@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/Engine.h"
 #include "shell/ValueAssets.h"
@@ -49,8 +50,14 @@ public:
     int ChooseNextScene(int32_t progressed, int sceneCount, int activeIndex, engine::Random& random);
 
 private:
+    void KeepDamagedProgress();
     void ApplyFeedbackSetting(const char* key, bool& setting, engine::SceneObject* button);
 };
 
 // Adds two money amounts without wrapping past the 32-bit limits.
 int32_t SaturatingAdd(int32_t a, int32_t b);
+
+// The preference store's check of a generation: a save that holds "progressedLevels" or
+// "currentMoney" but has lost "currentLevel" is damaged, not a first run (which would write the
+// counters over with 1, 1 and 0). Empty when the values can be the player's progress.
+std::string SavedProgressFault(const engine::PreferenceValues& values);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
@@ -12,13 +13,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-using ValueMap = std::map<std::string, int32_t, std::less<>>;
+using ValueMap = PreferenceValues;
 
 constexpr std::string_view kModule = "prefs";
 // A real store is a few hundred bytes; a file this big is not ours, and loading it could stall or
@@ -36,6 +38,42 @@ fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
 }
 
 fs::path TempPath(const fs::path& file) { return WithSuffix(file, ".tmp"); }
+
+// The checksum rides in the file as one more entry. Its name starts with a character no game key
+// uses; a key one byte away from it is its own name damaged, never a key of the game's.
+constexpr std::string_view kChecksumKey = "~checksum";
+
+bool IsChecksumLike(std::string_view key) {
+    if (key.size() != kChecksumKey.size()) return false;
+    size_t differences = 0;
+    for (size_t i = 0; i < key.size(); ++i) differences += key[i] != kChecksumKey[i];
+    return differences <= 1;
+}
+
+// CRC-32 (the polynomial of zip and PNG) of the values in a fixed spelling, so that a file
+// reformatted by hand keeps its checksum and any changed key or value does not.
+int32_t Checksum(const ValueMap& values) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    uint32_t crc = 0xFFFFFFFFu;
+    auto add = [&](std::string_view bytes) {
+        for (const char ch : bytes) crc = table[(crc ^ static_cast<unsigned char>(ch)) & 0xFFu] ^ (crc >> 8);
+    };
+    for (const auto& [key, value] : values) {
+        add(key);
+        add(std::string_view("\0", 1));
+        add(std::to_string(value));
+        add("\n");
+    }
+    return static_cast<int32_t>(crc ^ 0xFFFFFFFFu);
+}
 
 // RFC 3629: no overlong forms, no surrogates, nothing past U+10FFFF. The JSON writer and reader
 // both hold keys to this, so a key that fails it could not survive a save.
@@ -71,7 +109,7 @@ bool IsUtf8(std::string_view s) {
 // parse at the first offending token, with a reason for the log, and nesting never recurses.
 class StoreReader final : public nlohmann::json_sax<nlohmann::json> {
 public:
-    explicit StoreReader(ValueMap& out) : out_(out) {}
+    StoreReader(std::string_view text, ValueMap& out) : text_(text), out_(out) {}
     const std::string& Why() const { return why_; }
 
     bool start_object(std::size_t) override {
@@ -102,8 +140,10 @@ public:
     bool binary(binary_t&) override { return NotAnInteger(); }
     bool start_array(std::size_t) override { return NotAnInteger(); }
     bool end_array() override { return NotAnInteger(); }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::json::exception&) override {
-        return Fail("not valid JSON at byte " + std::to_string(position));
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::json::exception& error) override {
+        const JsonSyntaxError syntax = SyntaxErrorAt(text_, position, error);
+        return Fail("line " + std::to_string(syntax.place.line) + ", column " + std::to_string(syntax.place.column) +
+                    ": " + syntax.What());
     }
 
 private:
@@ -121,11 +161,31 @@ private:
         return true;
     }
 
+    std::string_view text_;
     ValueMap& out_;
     std::string key_;
     std::string why_;
     int depth_ = 0;
 };
+
+// Takes the checksum out of the values and holds them to it.
+std::optional<ValueMap> CheckChecksum(ValueMap values, std::string& why) {
+    const auto sum = values.find(kChecksumKey);
+    for (const auto& [key, value] : values) {
+        if (IsChecksumLike(key) && key != kChecksumKey) {
+            why = "the checksum's name is damaged (\"" + key + "\")";
+            return std::nullopt;
+        }
+    }
+    if (sum == values.end()) return values;  // written by hand: read as it stands
+    const int32_t stored = sum->second;
+    values.erase(sum);
+    if (Checksum(values) != stored) {
+        why = "the checksum does not match the values";
+        return std::nullopt;
+    }
+    return values;
+}
 
 std::optional<ValueMap> ParseStore(std::string_view text, std::string& why) {
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
@@ -133,7 +193,7 @@ std::optional<ValueMap> ParseStore(std::string_view text, std::string& why) {
         return std::nullopt;
     }
     ValueMap values;
-    StoreReader reader(values);
+    StoreReader reader(text, values);
     bool ok = false;
     try {
         ok = nlohmann::json::sax_parse(text.begin(), text.end(), &reader);
@@ -146,7 +206,7 @@ std::optional<ValueMap> ParseStore(std::string_view text, std::string& why) {
         why = reader.Why().empty() ? "not valid JSON" : reader.Why();
         return std::nullopt;
     }
-    return values;
+    return CheckChecksum(std::move(values), why);
 }
 
 enum class ReadResult { Read, Missing, Failed };
@@ -260,20 +320,90 @@ std::optional<SaveFailure> WriteTemp(const fs::path& tmp, std::string_view text)
     return std::nullopt;
 }
 
-// Temp file, flush, rename, flush the folder: a crash at any point leaves the old or the new file.
-std::optional<SaveFailure> SaveDurably(const fs::path& folder, const fs::path& file, std::string_view text) {
+// Writes `text` to the temporary file and flushes it; on failure nothing of it is left.
+std::optional<SaveFailure> WriteWholeTemp(const fs::path& tmp, std::string_view text) {
+    auto failure = WriteTemp(tmp, text);
+    if (failure) ::unlink(tmp.c_str());
+    return failure;
+}
+
+std::optional<SaveFailure> Rename(const fs::path& from, const fs::path& to) {
+    if (::rename(from.c_str(), to.c_str()) == 0) return std::nullopt;
+    return Failure(SaveStep::Replace, to, errno);
+}
+
+// The new state goes to the temporary file first and reaches its place by renames, so a kill
+// at any instant leaves at least one whole generation:
+// - keeping the store: store -> previous, temp -> store. Between the two renames only the
+//   previous generation is there, and it is whole.
+// - with no good store to keep: temp -> previous, then a second temp -> store; the previous
+//   generation is whole before the store is touched.
+std::optional<SaveFailure> SaveDurably(const fs::path& folder, const fs::path& file, const fs::path& previous,
+                                       std::string_view text, bool keepStore) {
     if (auto failure = CreateFolder(folder)) return failure;
     const fs::path tmp = TempPath(file);
-    if (auto failure = WriteTemp(tmp, text)) {
+    if (auto failure = WriteWholeTemp(tmp, text)) return failure;
+    if (keepStore) {
+        // A store removed behind our back leaves nothing to keep, which is no failure.
+        if (::rename(file.c_str(), previous.c_str()) != 0 && errno != ENOENT) {
+            const int err = errno;
+            ::unlink(tmp.c_str());
+            return Failure(SaveStep::Replace, previous, err);
+        }
+    } else {
+        if (auto failure = Rename(tmp, previous)) {
+            ::unlink(tmp.c_str());
+            return failure;
+        }
+        if (auto failure = WriteWholeTemp(tmp, text)) return failure;
+    }
+    if (auto failure = Rename(tmp, file)) {
         ::unlink(tmp.c_str());
         return failure;
     }
-    if (::rename(tmp.c_str(), file.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        return Failure(SaveStep::Replace, file, err);
-    }
     return SyncFolder(folder);
+}
+
+// One generation of the store as found on disk.
+struct Generation {
+    enum class State { Missing, Unreadable, Readable } state = State::Missing;
+    ValueMap values;
+    std::string why;  // Unreadable: why; Readable: the application's objection, empty when none
+    bool Good() const { return state == State::Readable && why.empty(); }
+};
+
+Generation ReadGeneration(const fs::path& file, const PreferenceCheck& check) {
+    Generation g;
+    std::string text;
+    const ReadResult read = ReadFile(file, text, g.why);
+    if (read == ReadResult::Missing) return g;
+    g.state = Generation::State::Unreadable;
+    if (read == ReadResult::Failed) return g;
+    auto parsed = ParseStore(text, g.why);
+    if (!parsed) return g;
+    g.state = Generation::State::Readable;
+    g.values = std::move(*parsed);
+    if (check) g.why = check(g.values);
+    return g;
+}
+
+// Moves a damaged generation aside and says so, for the log line.
+std::string SetAside(const fs::path& file, std::vector<fs::path>& moved) {
+    std::string why;
+    if (auto aside = MoveAside(file, why)) {
+        moved.push_back(*aside);
+        return "; moved " + file.string() + " to " + aside->string();
+    }
+    return "; could not move " + file.string() + " aside (" + why + "), the next save replaces it";
+}
+
+std::string Condition(const fs::path& file, const Generation& g) {
+    switch (g.state) {
+        case Generation::State::Missing: return file.string() + " is missing";
+        case Generation::State::Unreadable: return "could not read " + file.string() + " (" + g.why + ")";
+        case Generation::State::Readable: return file.string() + " does not hold a whole save (" + g.why + ")";
+    }
+    return {};
 }
 
 // The engine flushes every frame, so an outage would otherwise log sixty lines a second.
@@ -288,8 +418,11 @@ void ReportOnce(unsigned& reported, const fs::path& file, const SaveFailure& fai
 
 }  // namespace
 
-PreferenceStore::PreferenceStore(std::filesystem::path folder)
-    : folder_(std::move(folder)), file_(folder_.empty() ? fs::path() : folder_ / "prefs.json") {
+PreferenceStore::PreferenceStore(std::filesystem::path folder, PreferenceCheck check)
+    : folder_(std::move(folder)),
+      file_(folder_.empty() ? fs::path() : folder_ / "prefs.json"),
+      previous_(folder_.empty() ? fs::path() : WithSuffix(file_, ".previous")),
+      check_(std::move(check)) {
     Load();
 }
 
@@ -305,6 +438,10 @@ int32_t PreferenceStore::GetInt(std::string_view key, int32_t fallback) const {
 void PreferenceStore::SetInt(std::string_view key, int32_t value) {
     if (!IsUtf8(key)) {
         LogError(kModule, "ignored a value whose key is not valid UTF-8; the save file could not hold it");
+        return;
+    }
+    if (IsChecksumLike(key)) {
+        LogError(kModule, "ignored a value under \"" + std::string(key) + "\", a name the save file keeps for its checksum");
         return;
     }
     const auto it = values_.find(key);
@@ -334,10 +471,13 @@ void PreferenceStore::DeleteAll() {
 bool PreferenceStore::Flush() {
     if (!dirty_) return true;
     if (!folder_.empty()) {
-        if (auto failure = SaveDurably(folder_, file_, Serialise(values_))) {
+        if (auto failure = SaveDurably(folder_, file_, previous_, Serialise(values_), storeIsGood_)) {
             ReportOnce(reportedFailures_, file_, *failure);
+            // A failed save may have moved the store already; the next one must not count on it.
+            storeIsGood_ = false;
             return false;
         }
+        storeIsGood_ = true;
     }
     dirty_ = false;
     reportedFailures_ = 0;
@@ -348,45 +488,65 @@ void PreferenceStore::Load() {
     if (folder_.empty()) return;
     std::error_code ignored;
     fs::remove(TempPath(file_), ignored);  // left by a save that never reached its rename
-    std::string text, why;
-    const ReadResult read = ReadFile(file_, text, why);
-    if (read == ReadResult::Missing) return;
-    if (read == ReadResult::Read) {
-        if (auto parsed = ParseStore(text, why)) {
-            values_ = std::move(*parsed);
-            return;
-        }
+    Generation store = ReadGeneration(file_, check_);
+    if (store.Good()) {
+        StartFrom(Source::Store, std::move(store.values));
+        storeIsGood_ = true;
+        return;
     }
-    std::string moveWhy;
-    movedAside_ = MoveAside(file_, moveWhy);
-    const std::string head = "could not read " + file_.string() + " (" + why + ")";
-    if (movedAside_) {
-        LogWarning(kModule, head + "; moved it to " + movedAside_->string() + " and started from defaults");
-    } else {
-        LogWarning(kModule, head + " nor move it aside (" + moveWhy +
-                                "); started from defaults, and the next save replaces it");
+    Generation previous = ReadGeneration(previous_, check_);
+    using State = Generation::State;
+    if (store.state == State::Missing && previous.state == State::Missing) return;  // a first run
+
+    // The best there is: a good previous generation, else whichever still reads, store first.
+    Source source = Source::Defaults;
+    if (previous.Good()) source = Source::Previous;
+    else if (store.state == State::Readable) source = Source::Store;
+    else if (previous.state == State::Readable) source = Source::Previous;
+
+    std::string line = Condition(file_, store);
+    if (!previous.Good())
+        line += previous.state == State::Missing ? "; there is no previous save" : "; " + Condition(previous_, previous);
+    // Every generation not used and not missing is kept for whoever looks into it.
+    if (store.state != State::Missing && source != Source::Store) line += SetAside(file_, movedAside_);
+    if (previous.state != State::Missing && source != Source::Previous) line += SetAside(previous_, movedAside_);
+    switch (source) {
+        case Source::Previous: line += "; started from the previous save " + previous_.string(); break;
+        case Source::Store: line += "; kept what it holds"; break;
+        case Source::Defaults: line += "; started from defaults"; break;
     }
+    // A save cut between its two renames leaves only the previous generation: no damage at all.
+    const bool cutShort = store.state == State::Missing && previous.Good();
+    cutShort ? LogInfo(kModule, line) : LogWarning(kModule, line);
+    StartFrom(source, std::move(source == Source::Store ? store.values : previous.values));
+    // Save again at once, so that two whole generations stand before the game changes anything.
+    dirty_ = true;
 }
 
-std::optional<std::map<std::string, int32_t, std::less<>>> PreferenceStore::Parse(std::string_view text) {
+void PreferenceStore::StartFrom(Source source, PreferenceValues values) {
+    startedFrom_ = source;
+    if (source != Source::Defaults) values_ = std::move(values);
+}
+
+std::optional<PreferenceValues> PreferenceStore::Parse(std::string_view text) {
     std::string why;
     return ParseStore(text, why);
 }
 
-std::string PreferenceStore::Serialise(const std::map<std::string, int32_t, std::less<>>& values) {
+std::string PreferenceStore::Serialise(const PreferenceValues& values) {
     nlohmann::json object = nlohmann::json::object();
     for (const auto& [key, value] : values) object[key] = value;
+    object[std::string(kChecksumKey)] = Checksum(values);
     // Every key here is UTF-8 (SetInt and the parser check), so `replace` never fires; it only
     // guarantees dump cannot throw.
     return object.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
 }
 
-std::filesystem::path DefaultSaveFolder() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
-        return fs::path(xdg) / "dyeshop";
+std::filesystem::path DefaultSaveFolder(std::string_view name) {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') return fs::path(xdg) / name;
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
-        return fs::path(home) / ".local" / "share" / "dyeshop";
-    return fs::path(".") / "dyeshop-save";
+        return fs::path(home) / ".local" / "share" / name;
+    return fs::path(".") / (std::string(name) + "-save");
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
+#include <string_view>
 #include <set>
 
 #include "dyeshop/DI_Manager.h"
@@ -263,5 +265,54 @@ TEST(GameShell, DamagedCountersFallBackToSafeValues) {
         ASSERT_TRUE(gc->asyncLoadNextLevel);
         EXPECT_FALSE(gc->asyncLoadNextLevel->discarded());
         EXPECT_GE(log.Lines().size(), 1u);
+    }
+}
+
+// A player who reached level 4 with $300 (the save before: level 3, $150) finds the save damaged
+// on the next launch. What the HUD shows then, per damage.
+TEST(GameShell, ADamagedSaveResumesFromTheSaveBeforeNotFromLevelOne) {
+    using namespace std::string_view_literals;
+    const engine::PreferenceValues level4{{prefkeys::kCurrentLevel, 4}, {prefkeys::kProgressedLevels, 4},
+                                          {prefkeys::kCurrentMoney, 300}, {prefkeys::kLastScene, 4}};
+    const std::string good = engine::PreferenceStore::Serialise(level4);
+    std::string flipped = good;
+    flipped[flipped.find("300")] = '9';
+    engine::PreferenceValues renamed = level4;
+    renamed.erase(prefkeys::kCurrentLevel);
+    renamed["currentLevxl"] = 4;  // a whole file whose level key is damaged
+    const std::string lostLevel = engine::PreferenceStore::Serialise(renamed);
+    const struct {
+        const char* name;
+        std::string store;
+        bool damagePrevious;
+        int scene;
+        const char* level;
+        const char* money;
+    } cases[] = {
+        {"intact", good, false, 4, "LEVEL 4", "$300"},
+        {"truncated", good.substr(0, good.size() - 5), false, 3, "LEVEL 3", "$150"},
+        {"a flipped byte", flipped, false, 3, "LEVEL 3", "$150"},
+        {"empty", "", false, 3, "LEVEL 3", "$150"},
+        {"binary", std::string("\x7f" "ELF\x02\x01\x00\xff"sv), false, 3, "LEVEL 3", "$150"},
+        {"currentLevel damaged", lostLevel, false, 3, "LEVEL 3", "$150"},
+        {"currentLevel damaged, no save before", lostLevel, true, 4, "LEVEL 4", "$300"},
+        {"both generations damaged", good.substr(0, 20), true, 1, "LEVEL 1", "$0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        Seed(folder.path(), 3, 3, 150, 3);
+        Seed(folder.path(), 4, 4, 300, 4);
+        std::ofstream(folder.path() / "prefs.json", std::ios::binary | std::ios::trunc) << c.store;
+        if (c.damagePrevious) std::ofstream(folder.path() / "prefs.json.previous", std::ios::trunc) << "{\"curr";
+        engine::LogCapture log;
+        GameWorld w(folder.path());
+        w.Step(3);
+        EXPECT_EQ(w.sceneIndex(), c.scene);
+        EXPECT_EQ(TextOf(w, "levelText"), c.level);
+        EXPECT_EQ(TextOf(w, "totalMoneyTxt"), c.money);
+        const bool intact = c.store == good;
+        EXPECT_EQ(log.Lines().size(), intact ? 0u : c.damagePrevious && c.store == lostLevel ? 2u : 1u)
+            << (log.Lines().empty() ? "" : log.Lines().back().message);
     }
 }

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
+#include <string>
 
 #include "platform/core/Log.h"
 
@@ -53,15 +55,18 @@ TEST_F(PreferenceStoreTest, ValuesSurviveReopenInTheSortedReadableFormat) {
         store.SetInt("gone", 1);
         store.DeleteKey("gone");
     }  // no explicit Flush: closing the store must save it
-    EXPECT_EQ(ReadBytes(File()), "{\n  \"currentLevel\": 4,\n  \"currentMoney\": 120\n}\n");
+    const std::string text = ReadBytes(File());
+    EXPECT_EQ(text.rfind("{\n  \"currentLevel\": 4,\n  \"currentMoney\": 120,\n  \"~checksum\": ", 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.size() - 3), "\n}\n");
     {
         PreferenceStore store(dir_);
-        EXPECT_EQ(store.Values(), (std::map<std::string, int32_t, std::less<>>{{"currentLevel", 4}, {"currentMoney", 120}}));
+        EXPECT_EQ(store.Values(), (PreferenceValues{{"currentLevel", 4}, {"currentMoney", 120}}));
         EXPECT_FALSE(store.IsDirty());
-        EXPECT_FALSE(store.MovedAside());
+        EXPECT_TRUE(store.MovedAside().empty());
+        EXPECT_EQ(store.StartedFrom(), PreferenceStore::Source::Store);
         store.DeleteAll();
     }
-    EXPECT_EQ(ReadBytes(File()), "{}\n");
+    EXPECT_EQ(PreferenceStore::Parse(ReadBytes(File())), PreferenceValues{});
     PreferenceStore store(dir_);
     EXPECT_TRUE(store.Values().empty());
 }
@@ -119,6 +124,8 @@ TEST_F(PreferenceStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
         {"duplicate key", "{\"a\": 1, \"a\": 2}"},
         {"bad utf-8 key", "{\"\xC0\xAF\": 1}"},
         {"trailing junk", "{\"a\": 1} x"},
+        {"checksum of other values", "{\"a\": 1, \"~checksum\": 12345}"},
+        {"checksum's name damaged", "{\"a\": 1, \"~checksun\": 12345}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,7 +138,8 @@ TEST_F(PreferenceStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
         EXPECT_TRUE(store.Values().empty());
         EXPECT_EQ(store.GetInt("a", 11), 11);
         const fs::path aside = folder / "prefs.json.corrupt";
-        EXPECT_EQ(store.MovedAside(), aside);
+        EXPECT_EQ(store.MovedAside(), std::vector<fs::path>{aside});
+        EXPECT_EQ(store.StartedFrom(), PreferenceStore::Source::Defaults);
         EXPECT_FALSE(fs::exists(folder / "prefs.json"));
         EXPECT_EQ(ReadBytes(aside), c.bytes);
         ASSERT_EQ(log.Lines().size(), 1u);
@@ -140,6 +148,105 @@ TEST_F(PreferenceStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
         EXPECT_EQ(log.Count(aside.string()), 1u);
         EXPECT_FALSE(PreferenceStore::Parse(c.bytes));
     }
+}
+
+// A store whose application insists on "level" whenever "money" is there.
+std::string NeedsLevel(const PreferenceValues& v) {
+    return v.count("money") != 0 && v.count("level") == 0 ? "\"level\" is missing" : "";
+}
+
+// Two saves leave two generations: the store holds the second, the previous one the first. Each
+// row damages them and says where the next start comes from.
+TEST_F(PreferenceStoreTest, ADamagedStoreStartsFromThePreviousGenerationAndOnlyThenFromDefaults) {
+    using namespace std::string_view_literals;
+    using Source = PreferenceStore::Source;
+    const PreferenceValues first{{"level", 3}, {"money", 150}}, second{{"level", 4}, {"money", 300}};
+    const std::string good = PreferenceStore::Serialise(second);
+    const std::string flippedDigit = [&] {
+        std::string t = good;
+        t[t.find("300")] = '8';  // $800: reads well, but the checksum says otherwise
+        return t;
+    }();
+    std::string flippedBrace = good;
+    flippedBrace[0] = ';';
+    const std::string lostLevel = PreferenceStore::Serialise({{"levle", 4}, {"money", 300}});  // a whole file
+    const struct {
+        const char* name;
+        std::optional<std::string> store, previous;  // nothing: the file is missing
+        Source from;
+        PreferenceValues values;
+        std::vector<std::string> asides;  // names of the files moved aside
+        LogLevel level;
+    } cases[] = {
+        {"truncated", good.substr(0, good.size() / 2), std::nullopt, Source::Previous, first, {"prefs.json.corrupt"}, LogLevel::Warning},
+        {"a flipped digit", flippedDigit, std::nullopt, Source::Previous, first, {"prefs.json.corrupt"}, LogLevel::Warning},
+        {"a flipped brace", flippedBrace, std::nullopt, Source::Previous, first, {"prefs.json.corrupt"}, LogLevel::Warning},
+        {"empty", "", std::nullopt, Source::Previous, first, {"prefs.json.corrupt"}, LogLevel::Warning},
+        {"binary", std::string("\x00\xff\xfe\x01{\x80"sv), std::nullopt, Source::Previous, first, {"prefs.json.corrupt"}, LogLevel::Warning},
+        {"the level key lost", lostLevel, std::nullopt, Source::Previous, first, {"prefs.json.corrupt"}, LogLevel::Warning},
+        {"the level key lost, no previous", lostLevel, "", Source::Store, {{"levle", 4}, {"money", 300}},
+         {"prefs.json.previous.corrupt"}, LogLevel::Warning},
+        {"both generations damaged", good.substr(0, 9), "{\"level\": 3,", Source::Defaults, {},
+         {"prefs.json.corrupt", "prefs.json.previous.corrupt"}, LogLevel::Warning},
+        {"cut between the renames", std::nullopt, std::nullopt, Source::Previous, first, {}, LogLevel::Info},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir_ / c.name;
+        {
+            PreferenceStore store(folder);
+            for (const auto& [k, v] : first) store.SetInt(k, v);
+            ASSERT_TRUE(store.Flush());
+            for (const auto& [k, v] : second) store.SetInt(k, v);
+        }
+        ASSERT_EQ(PreferenceStore::Parse(ReadBytes(folder / "prefs.json.previous")), first);
+        if (c.store) {
+            WriteBytes(folder / "prefs.json", *c.store);
+        } else {
+            fs::remove(folder / "prefs.json");
+        }
+        if (c.previous) WriteBytes(folder / "prefs.json.previous", *c.previous);
+
+        LogCapture log;
+        {
+            PreferenceStore store(folder, NeedsLevel);
+            EXPECT_EQ(store.StartedFrom(), c.from);
+            EXPECT_EQ(store.Values(), c.values);
+            std::vector<std::string> asides;
+            for (const fs::path& p : store.MovedAside()) asides.push_back(p.filename().string());
+            EXPECT_EQ(asides, c.asides);
+            if (c.store && c.asides.size() == 1 && c.from == Source::Previous) {
+                EXPECT_EQ(ReadBytes(folder / "prefs.json.corrupt"), *c.store) << "kept byte for byte";
+            }
+            ASSERT_EQ(log.Lines().size(), 1u);
+            if (std::getenv("SHOW_LOG")) std::printf("%s\n", log.Lines()[0].message.c_str());
+            EXPECT_EQ(log.Lines()[0].level, c.level);
+            EXPECT_EQ(log.Count(store.FilePath().string()), 1u) << log.Lines()[0].message;
+            EXPECT_EQ(log.Count(store.PreviousPath().string()), 1u) << log.Lines()[0].message;
+            EXPECT_TRUE(store.IsDirty()) << "two whole generations are written again at once";
+        }
+        // Whatever the start, the next open finds two whole generations of it.
+        EXPECT_EQ(PreferenceStore::Parse(ReadBytes(folder / "prefs.json")), c.values);
+        EXPECT_EQ(PreferenceStore::Parse(ReadBytes(folder / "prefs.json.previous")), c.values);
+    }
+}
+
+TEST_F(PreferenceStoreTest, EachSaveKeepsTheOneBeforeItAsThePreviousGeneration) {
+    LogCapture log;
+    PreferenceStore store(dir_);
+    store.SetInt("a", 1);
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(PreferenceStore::Parse(ReadBytes(File())), (PreferenceValues{{"a", 1}}));
+    EXPECT_EQ(PreferenceStore::Parse(ReadBytes(dir_ / "prefs.json.previous")), (PreferenceValues{{"a", 1}}))
+        << "the first save writes both generations, so one damage cannot take the only one";
+    for (int32_t a = 2; a <= 4; ++a) {
+        store.SetInt("a", a);
+        ASSERT_TRUE(store.Flush());
+        EXPECT_EQ(PreferenceStore::Parse(ReadBytes(File())), (PreferenceValues{{"a", a}}));
+        EXPECT_EQ(PreferenceStore::Parse(ReadBytes(dir_ / "prefs.json.previous")), (PreferenceValues{{"a", a - 1}}));
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "prefs.json.tmp"));
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(PreferenceStoreTest, LaterDamageNeverOverwritesAnEarlierCorruptCopy) {
@@ -163,7 +270,7 @@ TEST_F(PreferenceStoreTest, TempFileFromAnInterruptedSaveIsDiscarded) {
     PreferenceStore store(dir_);
     EXPECT_EQ(store.GetInt("a"), 1);
     EXPECT_FALSE(fs::exists(dir_ / "prefs.json.tmp"));
-    EXPECT_FALSE(store.MovedAside());
+    EXPECT_TRUE(store.MovedAside().empty());
     EXPECT_TRUE(log.Lines().empty());
 }
 
@@ -188,7 +295,7 @@ TEST_F(PreferenceStoreTest, FlushWritesOnlyWhenSomethingChanged) {
     EXPECT_TRUE(store.IsDirty());
     EXPECT_TRUE(store.Flush());
     EXPECT_FALSE(store.IsDirty());
-    EXPECT_EQ(ReadBytes(File()), "{\n  \"a\": 2\n}\n");
+    EXPECT_EQ(PreferenceStore::Parse(ReadBytes(File())), (PreferenceValues{{"a", 2}}));
     EXPECT_FALSE(fs::exists(dir_ / "prefs.json.tmp"));
 }
 
@@ -301,17 +408,17 @@ TEST_F(DefaultSaveFolderTest, FollowsTheUsualDataFolders) {
         const char* home;
         fs::path expected;
     } cases[] = {
-        {"/data", "/home/p", "/data/dyeshop"},
-        {"", "/home/p", "/home/p/.local/share/dyeshop"},
-        {nullptr, "/home/p", "/home/p/.local/share/dyeshop"},
-        {nullptr, "", "./dyeshop-save"},
-        {nullptr, nullptr, "./dyeshop-save"},
+        {"/data", "/home/p", "/data/someapp"},
+        {"", "/home/p", "/home/p/.local/share/someapp"},
+        {nullptr, "/home/p", "/home/p/.local/share/someapp"},
+        {nullptr, "", "./someapp-save"},
+        {nullptr, nullptr, "./someapp-save"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
         Set("XDG_DATA_HOME", c.xdg);
         Set("HOME", c.home);
-        EXPECT_EQ(DefaultSaveFolder(), c.expected);
+        EXPECT_EQ(DefaultSaveFolder("someapp"), c.expected);
     }
 }
 
