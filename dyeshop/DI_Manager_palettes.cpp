@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dyeshop/DI_Manager.h"
+#include "platform/core/Log.h"
 #include "dyeshop/Showing.h"
 #include "platform/packages/paint/Brushes.h"
 #include "platform/packages/paint/IsolateButton.h"
@@ -61,14 +62,26 @@ void DI_Manager::DisableColorPallete() {
 }
 
 void DI_Manager::ChangeBrushSize(float r) {
-    if (curStage == Stage::SprayStencil && brushSize) brushSize->set_minValue(1.0f);
-    if (auto* brush = scene()->FindObjectOfType<engine::SphereBrush>()) brush->radius = r;
+    // Spraying through a stencil wants a brush of at least 1. Raising the slider's minimum moves
+    // its handle, and the brush takes the slider's value, so the slider shows the size in use.
+    if (curStage == Stage::SprayStencil && brushSize) {
+        brushSize->set_minValue(1.0f);
+        r = brushSize->value();
+    }
+    // Every can sprays at the slider's size, so picking another colour keeps it.
+    engine::SceneObject* tools = scene()->FindWithTag("Tools");
+    if (engine::SceneObject* cans = tools ? tools->GetChild(0) : nullptr)
+        for (auto* brush : cans->GetComponentsInChildren<engine::SphereBrush>(true)) brush->radius = r;
 }
 
 engine::Sequence DI_Manager::ActivateUnlockable() {
     co_await engine::NextFrame();
     dyeshop::Show(unlockablePanel, true);
     int fill = prefs().GetInt(prefkeys::kUnlockableFill, 0);
+    if (fill < 0 || fill > 100) {
+        engine::LogWarning("dyeshop", "UnlockableFill " + std::to_string(fill) + " is outside 0..100; the ring starts empty");
+        fill = 0;
+    }
     const RingStep step = StepFor(gc ? gc->progressedLevels : 1);
     if (unlockableImg) {
         if (step.icon < 0)

@@ -409,6 +409,13 @@ void DI_Player::DisplayGuide() {
     if (auto material = MeshMaterial(meshObj)) material->SetTexture(shop_shading::kGuideMap, guideMap);
 }
 
+void DI_Player::ToggleGuide() {
+    auto material = MeshMaterial(meshObj);
+    if (!material) return;
+    const bool shown = material->GetTexture(shop_shading::kGuideMap) != nullptr;
+    material->SetTexture(shop_shading::kGuideMap, shown ? nullptr : guideMap);
+}
+
 void DI_Player::SpawnStars() {
     if (stars) {
         Vec3 at = transform().position();

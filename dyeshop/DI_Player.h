@@ -132,6 +132,8 @@ public:
     float ValidateMatch() const;
     void OnFinishDipping();
     void DisplayGuide();
+    // The guide button: shows the guide, or hides it when it shows.
+    void ToggleGuide();
     void SpawnStars();
     // Lightens the vertex colours inside the sponge's bounds and sets the coverage between bands.
     void BlendColors(const engine::Collider& col);

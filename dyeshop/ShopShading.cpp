@@ -38,10 +38,12 @@ uniform sampler2D u_GuideMap;
 vec4 SurfaceColor(vec4 base, vec4 vertexColor) {
     return vec4(mix(base.rgb, vertexColor.rgb, clamp(vertexColor.a, 0.0, 1.0)), base.a);
 }
-vec3 SurfaceOverlay(vec3 color, vec2 uv) {
+// The guide shows the design on the cloth the dye has not reached, and never tints the dye.
+vec3 SurfaceOverlay(vec3 color, vec2 uv, vec4 vertexColor) {
 #ifdef GUIDE
     vec4 g = texture(u_GuideMap, uv);
-    return mix(color, g.rgb, clamp(g.a, 0.0, 1.0) * 0.75);
+    float undyed = 1.0 - clamp(vertexColor.a, 0.0, 1.0);
+    return mix(color, g.rgb, clamp(g.a, 0.0, 1.0) * 0.75 * undyed);
 #else
     return color;
 #endif
@@ -54,7 +56,7 @@ uniform float u_FillAmount;
 vec4 SurfaceColor(vec4 base, vec4 vertexColor) {
     return vec4(base.rgb, base.a * clamp(u_FillAmount, 0.0, 1.0) * 0.8);
 }
-vec3 SurfaceOverlay(vec3 color, vec2 uv) { return color; }
+vec3 SurfaceOverlay(vec3 color, vec2 uv, vec4 vertexColor) { return color; }
 )";
 
 }  // namespace

@@ -7,8 +7,9 @@
 namespace shop_shading {
 
 // The garment's shader: vertex colours are dye, their alpha how much of the dye covers the cloth
-// (0: the cloth's own colour); the guide map shows the design over the cloth by its alpha; the
-// fold parameters (0..1) fold the garment in halves, sideways and then upwards.
+// (0: the cloth's own colour); the guide map shows the design by its alpha over the cloth the dye
+// has not reached (it never tints the dye); the fold parameters (0..1) fold the garment in halves,
+// sideways and then upwards.
 inline constexpr const char* kDyeShader = "Dye";
 inline constexpr const char* kGuideMap = "_GuideMap";
 inline constexpr const char* kSidewaysFold = "_hFoldVal";

@@ -15,6 +15,7 @@
 #include "platform/packages/paint/Paint.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderers.h"
 #include "platform/render/ParticleSystem.h"
@@ -219,6 +220,16 @@ std::shared_ptr<Texture> GuidePicture(const DyeDesign& design, const Mesh& mesh,
 // The pieces of the set.
 
 void BuildEnvironment(Scene& scene, DyeShopSet& set, Controllers& assets) {
+    // The shop's light falls from above and behind the viewer, as steeply as it runs into the
+    // room, so the floor, the dye in the buckets and the garment facing the camera are lit alike
+    // and a dyed band reads as its bucket's colour.
+    auto& sun = scene.CreateObject("ShopLight");
+    sun.transform().set_rotation(engine::LookRotation(glm::normalize(Vec3(0.35f, -0.66f, 0.66f))));
+    auto& light = sun.AddComponent<engine::DirectionalLight>();
+    light.color = Color{1.0f, 0.97f, 0.92f, 1.0f};
+    light.intensity = 0.72f;
+    light.ambient = Color{0.52f, 0.54f, 0.56f, 1.0f};  // with the light, white on a lit face
+
     auto& env = scene.CreateObject("Env");
     env.set_tag("Env");
     set.env = &env;

@@ -24,7 +24,7 @@ void WireDyeShop(const ControlRig& rig, const DyeShopSet& set, const DyeShopLeve
     auto& ui = *rig.ui->GetComponent<UIController>();
     if (ui.guideBtn && set.player)
         if (auto* guide = ui.guideBtn->GetComponent<engine::Button>())
-            guide->AddListener<DI_Player>(*set.player, [](DI_Player& garment) { garment.DisplayGuide(); });
+            guide->AddListener<DI_Player>(*set.player, [](DI_Player& garment) { garment.ToggleGuide(); });
     if (level.startsWithSprayFree) rig.root->AddComponent<StartSprayFreeOnLoad>();
 }
 

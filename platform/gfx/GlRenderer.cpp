@@ -12,6 +12,7 @@
 #include "platform/packages/joystick/Joystick.h"
 #include "platform/packages/paint/PaintableMesh.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/LineRenderers.h"
 #include "platform/render/MeshRenderers.h"
 #include "platform/render/ParticleSystem.h"
@@ -208,6 +209,11 @@ struct GlRenderer::Impl {
     Mat4 viewProjection{1.0f};
     Vec3 eye{0.0f};
     Vec3 cameraRight{1, 0, 0}, cameraUp{0, 1, 0}, cameraForward{0, 0, 1};
+    // The current scene's light: its first light, else the settings'.
+    Vec3 lightDirection{0, -1, 0};
+    Vec3 lightColor{1.0f}, specularColor{1.0f}, ambient{0.4f};
+    void SetLight(const DirectionalLight* light);
+    const DirectionalLight* Collect(Scene& scene, uint32_t mask);
 
     bool Init();
     void Release();
@@ -556,11 +562,10 @@ gfx::Program* GlRenderer::Impl::MeshProgram(uint64_t key, const ShaderDefinition
         // What every draw of this camera shares.
         slot->pass = pass;
         glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
-        const Vec3 light =
-            glm::length(settings.lightDirection) > 0.0f ? glm::normalize(settings.lightDirection) : Vec3(0, -1, 0);
-        glUniform3f(program.Uniform("uLightDirection"), light.x, light.y, light.z);
-        glUniform3f(program.Uniform("uLightColor"), settings.lightColor.r, settings.lightColor.g, settings.lightColor.b);
-        glUniform3f(program.Uniform("uAmbient"), settings.ambientColor.r, settings.ambientColor.g, settings.ambientColor.b);
+        glUniform3f(program.Uniform("uLightDirection"), lightDirection.x, lightDirection.y, lightDirection.z);
+        glUniform3f(program.Uniform("uLightColor"), lightColor.x, lightColor.y, lightColor.z);
+        glUniform3f(program.Uniform("uSpecularColor"), specularColor.x, specularColor.y, specularColor.z);
+        glUniform3f(program.Uniform("uAmbient"), ambient.x, ambient.y, ambient.z);
         glUniform3f(program.Uniform("uEye"), eye.x, eye.y, eye.z);
     }
     return &program;
@@ -787,6 +792,46 @@ void GlRenderer::Impl::DrawParticles(const ParticleSystem& system) {
     DrawStream(Mat4(1.0f), material, textured ? ShadeMode::Unlit : ShadeMode::SoftDisc, Color::White(), 0, false);
 }
 
+// Sorts what the camera sees into opaque and blended draws; returns the scene's light.
+const DirectionalLight* GlRenderer::Impl::Collect(Scene& scene, uint32_t mask) {
+    blended.clear();
+    opaque.clear();
+    const DirectionalLight* light = nullptr;
+    auto distanceTo = [&](const SceneObject& o) { return glm::length(o.transform().position() - eye); };
+    scene.ForEachObject([&](SceneObject& object) {
+        if (!object.activeInHierarchy()) return;
+        if (light == nullptr)
+            if (auto* l = object.GetComponent<DirectionalLight>(); l && l->isActiveAndEnabled()) light = l;
+        const int layer = object.layer();
+        if (layer >= 0 && layer < 32 && (mask & (1u << layer)) == 0) return;
+        for (const auto& component : object.components()) {
+            if (component->IsDestroyed()) continue;
+            Component* c = component.get();
+            if (auto* r = dynamic_cast<Renderer*>(c)) {
+                if (!r->enabled) continue;
+                if (auto* s = dynamic_cast<SpriteRenderer*>(r)) {
+                    if (s->sprite) blended.push_back({distanceTo(object), s->sortingOrder, 1, s});
+                } else if (auto* l = dynamic_cast<LineRenderer*>(r)) {
+                    if (l->positionCount() >= 2) blended.push_back({distanceTo(object), 0, 2, l});
+                } else {
+                    // One draw per material (over its sub-mesh), in slot order.
+                    const float d = distanceTo(object);
+                    const size_t count = std::max<size_t>(r->sharedMaterials.size(), 1);
+                    for (size_t i = 0; i < count; ++i) {
+                        const Material* m = i < r->sharedMaterials.size() ? r->sharedMaterials[i].get() : nullptr;
+                        (IsBlended(m) ? blended : opaque).push_back({d, static_cast<int>(i), 0, r});
+                    }
+                }
+            } else if (auto* trail = dynamic_cast<TrailRenderer*>(c)) {
+                if (trail->isActiveAndEnabled() && !trail->points().empty()) blended.push_back({distanceTo(object), 0, 3, trail});
+            } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
+                if (ps->isActiveAndEnabled() && ps->particleCount() > 0) blended.push_back({distanceTo(object), 0, 4, ps});
+            }
+        }
+    });
+    return light;
+}
+
 void GlRenderer::Impl::DrawCamera(Camera& camera, const Viewport& viewport) {
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     const Transform& ct = camera.transform();
@@ -805,42 +850,9 @@ void GlRenderer::Impl::DrawCamera(Camera& camera, const Viewport& viewport) {
     ++pass;
     current = nullptr;
 
-    blended.clear();
-    opaque.clear();
     Scene* scene = camera.scene();
     if (scene == nullptr) return;
-    const uint32_t mask = camera.cullingMask;
-    auto distanceTo = [&](const SceneObject& o) { return glm::length(o.transform().position() - eye); };
-    scene->ForEachObject([&](SceneObject& object) {
-        if (!object.activeInHierarchy()) return;
-        const int layer = object.layer();
-        if (layer >= 0 && layer < 32 && (mask & (1u << layer)) == 0) return;
-        for (const auto& component : object.components()) {
-            if (component->IsDestroyed()) continue;
-            Component* c = component.get();
-            if (auto* r = dynamic_cast<Renderer*>(c)) {
-                if (!r->enabled) continue;
-                if (auto* s = dynamic_cast<SpriteRenderer*>(r)) {
-                    if (s->sprite) blended.push_back({distanceTo(object), s->sortingOrder, 1, s});
-                } else if (auto* l = dynamic_cast<LineRenderer*>(r)) {
-                    if (l->positionCount() >= 2) blended.push_back({distanceTo(object), 0, 2, l});
-                } else {
-                    // One draw per material, each over the whole mesh, in slot order.
-                    const float d = distanceTo(object);
-                    const size_t count = std::max<size_t>(r->sharedMaterials.size(), 1);
-                    for (size_t i = 0; i < count; ++i) {
-                        const Material* m = i < r->sharedMaterials.size() ? r->sharedMaterials[i].get() : nullptr;
-                        (IsBlended(m) ? blended : opaque).push_back({d, static_cast<int>(i), 0, r});
-                    }
-                }
-            } else if (auto* trail = dynamic_cast<TrailRenderer*>(c)) {
-                if (trail->isActiveAndEnabled() && !trail->points().empty()) blended.push_back({distanceTo(object), 0, 3, trail});
-            } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
-                if (ps->isActiveAndEnabled() && ps->particleCount() > 0) blended.push_back({distanceTo(object), 0, 4, ps});
-            }
-        }
-    });
-
+    SetLight(Collect(*scene, camera.cullingMask));
     // Opaque meshes nearest first, so the depth test spares the shading of what they hide.
     std::stable_sort(opaque.begin(), opaque.end(), [](const BlendItem& a, const BlendItem& b) { return a.distance < b.distance; });
     for (const BlendItem& item : opaque) {
@@ -889,6 +901,16 @@ void GlRenderer::Impl::DrawCamera(Camera& camera, const Viewport& viewport) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+}
+
+void GlRenderer::Impl::SetLight(const DirectionalLight* light) {
+    auto rgb = [](const Color& c, float k) { return Vec3(c.r, c.g, c.b) * k; };
+    Vec3 direction = light ? light->transform().forward() : settings.lightDirection;
+    lightDirection = glm::length(direction) > 0.0f ? glm::normalize(direction) : Vec3(0, -1, 0);
+    // The settings' light colour is what a surface facing it gets at three quarters.
+    lightColor = light ? rgb(light->color, light->intensity) : rgb(settings.lightColor, 0.75f);
+    specularColor = light ? rgb(light->color, light->intensity) : rgb(settings.lightColor, 1.0f);
+    ambient = light ? rgb(light->ambient, 1.0f) : rgb(settings.ambientColor, 1.0f);
 }
 
 // ---- Interface -------------------------------------------------------------------------------

@@ -55,12 +55,13 @@ uniform sampler2D uLayer2;
 uniform sampler2D uLayer3;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
+uniform vec3 uSpecularColor;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
 out vec4 fragColor;
 #ifdef SURFACE
 vec4 SurfaceColor(vec4 base, vec4 vertexColor);  // the registered shader's
-vec3 SurfaceOverlay(vec3 color, vec2 uv);
+vec3 SurfaceOverlay(vec3 color, vec2 uv, vec4 vertexColor);
 #endif
 vec3 Cover(vec3 c, vec4 layer) { return mix(c, layer.rgb, clamp(layer.a, 0.0, 1.0)); }
 void main() {
@@ -91,7 +92,7 @@ void main() {
     c.rgb = Cover(c.rgb, texture(uLayer3, vUv));
 #endif
 #ifdef SURFACE
-    c.rgb = SurfaceOverlay(c.rgb, vUv);
+    c.rgb = SurfaceOverlay(c.rgb, vUv, vColor);
 #endif
 #ifdef LIT
     vec3 n = normalize(vNormal);
@@ -102,7 +103,7 @@ void main() {
     vec3 h = normalize(l + v);
     float power = exp2(1.0 + 10.0 * clamp(uSmoothness, 0.0, 1.0));
     float specular = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), power) * uSmoothness * 0.5 : 0.0;
-    c.rgb = c.rgb * (uAmbient + uLightColor * diffuse * 0.75) + uLightColor * specular;
+    c.rgb = c.rgb * (uAmbient + uLightColor * diffuse) + uSpecularColor * specular;
 #endif
     fragColor = c;
 }

@@ -13,7 +13,8 @@
 //   mesh's bounds) may be read.
 // - `fragmentCode`, when not empty, defines `vec4 SurfaceColor(vec4 base, vec4 vertexColor)` (the
 //   colour before the main texture and paint layers; the built-in is base * vertexColor) and
-//   `vec3 SurfaceOverlay(vec3 color, vec2 uv)` (after the paint layers, before the light).
+//   `vec3 SurfaceOverlay(vec3 color, vec2 uv, vec4 vertexColor)` (after the paint layers, before
+//   the light).
 // - Each name in `floats` and `colors` is bound to a uniform "u" + name (float, vec4) from the
 //   material's parameter of that name (absent or not finite: 0). Each name in `textures` is bound
 //   to a sampler2D "u" + name (an absent texture: white).

@@ -19,8 +19,9 @@ constexpr Color kBagPink{0.93f, 0.56f, 0.64f, 1.0f};
 constexpr Color kBagBand{0.97f, 0.74f, 0.78f, 1.0f};
 constexpr Color kBagInside{0.78f, 0.44f, 0.5f, 1.0f};
 constexpr Color kRope{0.98f, 0.96f, 0.92f, 1.0f};
-constexpr Color kWallUpper{0.98f, 0.91f, 0.84f, 1.0f};
-constexpr Color kWallLower{0.56f, 0.78f, 0.72f, 1.0f};
+// The walls face the shop's light head-on: muted, so the interface reads over them.
+constexpr Color kWallUpper{0.8f, 0.74f, 0.69f, 1.0f};
+constexpr Color kWallLower{0.45f, 0.63f, 0.58f, 1.0f};
 constexpr Color kTrim{0.96f, 0.95f, 0.92f, 1.0f};
 constexpr Color kCabinet{0.27f, 0.5f, 0.6f, 1.0f};
 constexpr Color kPanel{0.36f, 0.62f, 0.72f, 1.0f};

@@ -128,11 +128,19 @@ TEST_F(FlowFixture, AcceptingTheOfferGoesOnToTheStencilStickers) {
 TEST_F(FlowFixture, TheDyeMatchIsRoundedHalvesToEvenAndRaisedFromNinetyFive) {
     struct Case {
         float band1Depth;  // the design's second band is at 2
+        float match;       // what the bands give before rounding
         float percentage;
-    } cases[] = {{1.75f, 94.0f} /* 93.75 */, {2.15f, 100.0f} /* 96.25 */, {2.0f, 100.0f}};
+    } cases[] = {
+        {1.75f, 93.75f, 94.0f},
+        {1.77999985f, 94.5f, 94.0f},  // a half goes to the even 94, which is not raised
+        {1.79999983f, 95.0f, 100.0f},  // 95 itself is raised
+        {2.15f, 96.25f, 100.0f},
+        {2.0f, 100.0f, 100.0f},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.band1Depth);
         DyeTo(c.band1Depth);
+        ASSERT_EQ(garment->ValidateMatch(), c.match);
         m->OnCompleteDye();
         EXPECT_EQ(m->dyePercentage, c.percentage);
     }

@@ -2,7 +2,9 @@
 
 #include "dyeshop/DI_Manager.h"
 #include "dyeshop/UnlockableButton.h"
+#include "platform/core/Log.h"
 #include "platform/packages/paint/IsolateButton.h"
+#include "platform/render/Sprite.h"
 #include "shell/GameController.h"
 #include "shell/PrefKeys.h"
 #include "support/World.h"
@@ -83,14 +85,21 @@ TEST(Palettes, PressingALockUnlocksItsSlotForGood) {
 }
 
 TEST(UnlockRing, StepsByProgressAndLandsOnTheUnlockInsteadOfPassingIt) {
+    // The step table: 50 up to 2 levels progressed, 25 up to 7, 20 up to 13, then 25 with the
+    // bonus icon; the three modes' icons in turn before that.
+    constexpr int kBonus = -1;
     struct Case {
         int progressed, storedFill;
         int expectedFill;
-        bool unlocked;
+        const char* shown;
+        int icon;
     } cases[] = {
-        {1, 0, 50, false},  {2, 50, 0, true},   {3, 0, 25, false},  {6, 75, 0, true},
-        {11, 85, 5, true},  // 85 + 20 would pass 100: the ring ends full, the rest starts the next
-        {30, 25, 50, false},
+        {1, 0, 50, "50%", 0},   {2, 50, 0, "NEW MODE\nUNLOCKED!", 0},
+        {3, 0, 25, "25%", 1},   {6, 75, 0, "NEW MODE\nUNLOCKED!", 1},
+        {7, 0, 25, "25%", 1},   {8, 0, 20, "20%", 2},
+        {11, 85, 5, "NEW MODE\nUNLOCKED!", 2},  // 85 + 20 would pass 100: the ring ends full, the rest starts the next
+        {13, 0, 20, "20%", 2},  {14, 0, 25, "25%", kBonus},
+        {30, 25, 50, "50%", kBonus},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.progressed);
@@ -99,17 +108,37 @@ TEST(UnlockRing, StepsByProgressAndLandsOnTheUnlockInsteadOfPassingIt) {
         w.world.scene().FindObjectOfType<GameController>()->progressedLevels = c.progressed;
         auto& text = w.world.scene().CreateObject("unlockablePercentage").AddComponent<engine::Text>();
         auto& ring = w.world.scene().CreateObject("unlockableRing").AddComponent<engine::Image>();
+        auto& icon = w.world.scene().CreateObject("unlockableImg").AddComponent<engine::Image>();
         m.unlockablePercentage = text;
         m.unlockableRing = ring;
+        m.unlockableImg = icon;
+        for (int k = 0; k < 3; ++k) m.modeIcons.push_back(engine::Sprite::Create(nullptr, {0, 0, 8, 8}));
+        m.bonusIconImg = engine::Sprite::Create(nullptr, {0, 0, 8, 8});
         m.StartSequence(m.ActivateUnlockable());
         w.world.Step(65);
         EXPECT_EQ(w.world.engine().prefs().GetInt(prefkeys::kUnlockableFill, -1), c.expectedFill);
-        if (c.unlocked) {
-            EXPECT_EQ(text.text, "NEW MODE\nUNLOCKED!");
+        EXPECT_EQ(text.text, c.shown);
+        if (c.expectedFill == 0) {
             EXPECT_EQ(ring.fillAmount(), 1.0f);
-        } else {
-            EXPECT_EQ(text.text, std::to_string(c.storedFill + (c.progressed <= 2 ? 50 : 25)) + "%");
         }
+        EXPECT_EQ(icon.sprite, c.icon == kBonus ? m.bonusIconImg : m.modeIcons[static_cast<size_t>(c.icon)]);
+    }
+}
+
+TEST(UnlockRing, AStoredFillOutsideTheRingStartsItEmptyWithALogLine) {
+    for (int stored : {-5, 101, 1000}) {
+        SCOPED_TRACE(stored);
+        PaletteWorld w([&](engine::PreferenceStore& p) { p.SetInt(prefkeys::kUnlockableFill, stored); });
+        DI_Manager& m = w.manager();
+        w.world.scene().FindObjectOfType<GameController>()->progressedLevels = 3;  // a step of 25
+        auto& text = w.world.scene().CreateObject("unlockablePercentage").AddComponent<engine::Text>();
+        m.unlockablePercentage = text;
+        engine::LogCapture log;
+        m.StartSequence(m.ActivateUnlockable());
+        w.world.Step(65);
+        EXPECT_EQ(log.Count("UnlockableFill " + std::to_string(stored) + " is outside 0..100"), 1u);
+        EXPECT_EQ(text.text, "25%");
+        EXPECT_EQ(w.world.engine().prefs().GetInt(prefkeys::kUnlockableFill, -1), 25);
     }
 }
 

@@ -56,17 +56,30 @@ TEST_F(SaleFixture, TheEndStarsFollowTheMatch) {
     }
 }
 
-TEST_F(SaleFixture, ThreeProgressStarsBringTheCelebrityWhateverTheMatch) {
-    m->productValue = 240.0f;
-    m->matchAccuracy = 68;
-    LightProgressStars(3);
-    m->StartSequence(m->ActivateEndStars());
-    Seconds(4.0f);
-    EXPECT_TRUE(m->vipClaimed);
-    EXPECT_EQ(m->customerTxt->text, "CELEBRITY OFFER");
-    EXPECT_EQ(m->ui->incomeMoneyTxt->text, "$720") << "three times the price";
-    EXPECT_EQ(m->finalScore, 720.0f) << "and that is what the sale pays";
-    EXPECT_EQ(m->customerCaption->text, m->celebCaptions[0]);
+TEST_F(SaleFixture, ThreeProgressStarsBringTheCelebrityWhateverTheMatchAndTwoAnOrdinaryCustomer) {
+    struct Case {
+        int stars;
+        bool celebrity;
+        const char* offer;
+        const char* income;
+        float paid;
+    } cases[] = {{2, false, "CUSTOMER OFFER", "$240", 240.0f}, {3, true, "CELEBRITY OFFER", "$720", 720.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stars);
+        Launch();
+        m->productValue = 240.0f;
+        m->matchAccuracy = 68;
+        LightProgressStars(c.stars);
+        m->StartSequence(m->ActivateEndStars());
+        Seconds(4.0f);
+        EXPECT_EQ(m->vipClaimed, c.celebrity);
+        EXPECT_EQ(m->customerTxt->text, c.offer);
+        EXPECT_EQ(m->ui->incomeMoneyTxt->text, c.income) << "a celebrity pays three times the price";
+        EXPECT_EQ(m->finalScore, c.paid) << "and that is what the sale pays";
+        if (c.celebrity) {
+            EXPECT_EQ(m->customerCaption->text, m->celebCaptions[0]);
+        }
+    }
 }
 
 TEST_F(SaleFixture, TwoStarsOrFewerBringACustomerWithACaptionOfTheirMood) {

@@ -37,6 +37,13 @@ TEST_F(StagesFixture, TheDyeStageLightsTheStarsItsStationsLeaveIt) {
         {true, false, 40, false, false, false}, {false, false, 96, false, false, true},
         {false, false, 60, false, true, false}, {false, false, 40, true, false, false},
         {false, false, 20, false, false, false},
+        // Each mark must be passed, not reached: exactly 95, 50 and 30 stay below it.
+        {true, true, 95, false, false, false},  {true, true, 95.5f, true, false, false},
+        {true, false, 95, true, false, false},  {true, false, 95.5f, false, true, false},
+        {true, false, 50, false, false, false}, {true, false, 50.5f, true, false, false},
+        {false, false, 95, false, true, false}, {false, false, 95.5f, false, false, true},
+        {false, false, 50, true, false, false}, {false, false, 50.5f, false, true, false},
+        {false, false, 30, false, false, false}, {false, false, 30.5f, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.iron << c.stencil << " " << c.percentage);

@@ -251,6 +251,15 @@ TEST_F(Dyeing, TheGuideShowsOnTheGarmentUntilDippingEnds) {
     EXPECT_EQ(Cloth().GetTexture("_GuideMap"), nullptr);
 }
 
+TEST_F(Dyeing, TheGuideButtonShowsTheGuideAndHidesItAgain) {
+    p->ToggleGuide();
+    EXPECT_EQ(Cloth().GetTexture("_GuideMap"), p->guideMap);
+    p->ToggleGuide();
+    EXPECT_EQ(Cloth().GetTexture("_GuideMap"), nullptr);
+    p->ToggleGuide();
+    EXPECT_EQ(Cloth().GetTexture("_GuideMap"), p->guideMap);
+}
+
 TEST_F(Dyeing, DropsThatHitTheGarmentStayOnIt) {
     auto& drop = world.scene().CreateObject("drop");
     drop.set_tag("Particle");

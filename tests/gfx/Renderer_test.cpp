@@ -163,7 +163,7 @@ void DeformVertex(inout vec3 p, inout vec3 n) {
 })";
     d.fragmentCode = std::string("vec4 SurfaceColor(vec4 base, vec4 c) { return ") +
                      (blue ? "vec4(c.g, c.b, c.r, 1.0); }" : "vec4(c.g, c.r, c.b, 1.0); }") +
-                     "\nvec3 SurfaceOverlay(vec3 c, vec2 uv) { return c; }\n";
+                     "\nvec3 SurfaceOverlay(vec3 c, vec2 uv, vec4 v) { return c; }\n";
     d.floats = {"_Shift"};
     d.switches = {{"SHIFT", {"_Shift"}}};
     d.lit = false;

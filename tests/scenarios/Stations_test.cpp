@@ -134,6 +134,12 @@ TEST(Stations, IroningSprayingThroughTheStencilAndStampingWithAFinger) {
     SceneObject& can = *shop.garment->sprayPainters->GetChild(3);
     ASSERT_TRUE(can.activeInHierarchy());
     EXPECT_FALSE(shop.garment->sprayPainters->GetChild(0)->activeSelf());
+    // Below the stencil's minimum the slider stops at 1, and 1 is what every colour sprays.
+    shop.m->brushSize->set_value(0.5f);
+    EXPECT_EQ(shop.m->brushSize->value(), 1.0f);
+    EXPECT_EQ(can.GetComponentInChildren<engine::SphereBrush>()->radius, 1.0f);
+    for (const auto& other : shop.garment->sprayPainters->children())
+        EXPECT_EQ(other->GetComponentInChildren<engine::SphereBrush>(true)->radius, 1.0f);
     shop.m->brushSize->set_value(1.2f);
     EXPECT_EQ(can.GetComponentInChildren<engine::SphereBrush>()->radius, 1.2f);
     TnD_Stencil& stencil = *shop.garment->stencil->GetComponent<TnD_Stencil>();

@@ -139,11 +139,12 @@ TEST(TnD_Iron, EveryFifthBurningFrameAcrossBurnsCostsTwoDollars) {
         st.s.world.Step(frames - 1);
         st.s.Pointer(PointerEvent::Up);
     };
-    burnFor(3);
-    EXPECT_EQ(st.iron->negativeAmount, 0);
-    burnFor(3);
-    EXPECT_EQ(st.iron->frameSkipper, 6);
-    EXPECT_EQ(st.iron->negativeAmount, 2);
+    burnFor(4);
+    EXPECT_EQ(st.iron->frameSkipper, 4);
+    EXPECT_EQ(st.iron->negativeAmount, 0) << "four burning frames cost nothing yet";
+    burnFor(1);
+    EXPECT_EQ(st.iron->frameSkipper, 5) << "the count runs on across burns";
+    EXPECT_EQ(st.iron->negativeAmount, 2) << "the fifth costs two dollars";
     EXPECT_EQ(st.s.m->ironValue, value - 2.0f) << "unchanged shares cost only the burn";
     EXPECT_TRUE(st.s.m->isExpPlaying);
 
