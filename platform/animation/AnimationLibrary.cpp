@@ -32,6 +32,7 @@ std::string AnimationLibrary::LoadFolder(const std::filesystem::path& folder) {
     std::string error;
     const auto clipFiles = FilesEndingWith(folder, kClipFileSuffix, error);
     const auto controllerFiles = FilesEndingWith(folder, kControllerFileSuffix, error);
+    const auto curveFiles = FilesEndingWith(folder, kCurveFileSuffix, error);
     if (!error.empty()) return error;
     for (const auto& path : clipFiles) {
         ClipResult result = LoadAnimationClip(path);
@@ -42,6 +43,11 @@ std::string AnimationLibrary::LoadFolder(const std::filesystem::path& folder) {
         ControllerResult result = LoadAnimatorController(path);
         if (!result) return result.error;
         if (std::string fault = AddController(std::move(result.controller)); !fault.empty()) return fault;
+    }
+    for (const auto& path : curveFiles) {
+        CurveResult result = LoadKeyframeCurve(path);
+        if (!result) return result.error;
+        if (std::string fault = AddCurve(std::move(result.curve), path.string()); !fault.empty()) return fault;
     }
     return {};
 }
@@ -65,6 +71,20 @@ std::string AnimationLibrary::AddController(std::shared_ptr<AnimatorController> 
     const std::string name = controller->name;
     controllers_.emplace(name, std::move(controller));
     return {};
+}
+
+std::string AnimationLibrary::AddCurve(std::shared_ptr<const KeyframeCurve> curve, std::string sourceFile) {
+    if (!curve) return "a null curve was added";
+    if (const auto it = curves_.find(curve->name()); it != curves_.end())
+        return sourceFile + ": a curve named \"" + curve->name() + "\" is already in " + it->second.second;
+    const std::string name = curve->name();
+    curves_.emplace(name, std::pair{std::move(curve), std::move(sourceFile)});
+    return {};
+}
+
+std::shared_ptr<const KeyframeCurve> AnimationLibrary::FindCurve(std::string_view name) const {
+    const auto it = curves_.find(name);
+    return it == curves_.end() ? nullptr : it->second.first;
 }
 
 std::shared_ptr<const AnimationClip> AnimationLibrary::FindClip(std::string_view name) const {

@@ -1,7 +1,7 @@
 // The animation assets of the game: clips and controllers by name.
 //
-// LoadFolder reads every "*.anim.json" and then every "*.controller.json" under a folder (and its
-// subfolders, in path order), and links each controller's states to the clips by name, so a
+// LoadFolder reads every "*.anim.json", then every "*.controller.json" and every "*.curve.json"
+// under a folder (and its subfolders, in path order), and links each controller's states to the clips by name, so a
 // controller may play clips from any file the library holds. The library owns what it loaded;
 // animators share it through the pointers it hands out, which stay valid after the library goes.
 #pragma once
@@ -14,6 +14,7 @@
 
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/AnimatorController.h"
+#include "platform/animation/KeyframeCurve.h"
 
 namespace engine {
 
@@ -27,9 +28,11 @@ public:
     std::string AddClip(std::shared_ptr<const AnimationClip> clip, std::string sourceFile = {});
     // Links the controller's clips from this library first.
     std::string AddController(std::shared_ptr<AnimatorController> controller);
+    std::string AddCurve(std::shared_ptr<const KeyframeCurve> curve, std::string sourceFile = {});
 
     std::shared_ptr<const AnimationClip> FindClip(std::string_view name) const;
     std::shared_ptr<const AnimatorController> FindController(std::string_view name) const;
+    std::shared_ptr<const KeyframeCurve> FindCurve(std::string_view name) const;
     size_t clipCount() const { return clips_.size(); }
     size_t controllerCount() const { return controllers_.size(); }
 
@@ -40,6 +43,7 @@ private:
     };
     std::map<std::string, ClipEntry, std::less<>> clips_;
     std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> controllers_;
+    std::map<std::string, std::pair<std::shared_ptr<const KeyframeCurve>, std::string>, std::less<>> curves_;
 };
 
 }  // namespace engine
