@@ -2,6 +2,10 @@
 
 #include "dyeshop/DI_Manager.h"
 #include "dyeshop/DI_Player.h"
+#include "minigames/WM_Beam.h"
+#include "minigames/WM_Scaler.h"
+#include "minigames/WM_ScalesText.h"
+#include "minigames/WM_UI.h"
 #include "platform/core/Fields.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Widgets.h"
@@ -102,6 +106,32 @@ ordered_json Player(const DI_Player& garment) {
             {"designatedColors", Bands(garment.designatedColors)}};
 }
 
+ordered_json Pan(const WM_Scaler* pan) {
+    if (pan == nullptr) return ordered_json();
+    ordered_json items = ordered_json::array();
+    for (const auto& item : pan->addedObjects)
+        if (item) items.push_back(item->name());
+    return {{"totalMass", pan->totalMass}, {"itemCount", pan->addedObjects.size()}, {"items", items},
+            {"height", pan->transform().position().y}};
+}
+
+// The weighing scale: each pan's weight and what rests on it, the needle, and the meter.
+ordered_json Weighing(engine::Scene& scene, const WM_ScalesText& scale) {
+    ordered_json out = {{"left", Pan(scale.wmL.Get())},
+                        {"right", Pan(scale.wmR.Get())},
+                        {"resultantWeight", scale.resultantWeight},
+                        {"previousWeight", scale.previousWeight},
+                        {"targetWeight", scale.targetWeight},
+                        {"needleAngle", scale.NeedleAngle()}};
+    if (const WM_UI* meter = scale.meter.Get()) {
+        out["meterFill"] = meter->fillRingL ? meter->fillRingL->fillAmount() : 0.0f;
+        out["isChecking"] = meter->isChecking;
+        out["hasWeighed"] = meter->hasWeighed;
+    }
+    if (const WM_Beam* beam = scene.FindObjectOfType<WM_Beam>()) out["tilt"] = beam->Tilt();
+    return out;
+}
+
 }  // namespace
 
 ordered_json DumpState(engine::Engine& engine) {
@@ -122,6 +152,8 @@ ordered_json DumpState(engine::Engine& engine) {
         }
     if (scene != nullptr)
         if (auto* garment = scene->FindObjectOfType<DI_Player>()) dump["player"] = Player(*garment);
+    if (scene != nullptr)
+        if (auto* scale = scene->FindObjectOfType<WM_ScalesText>()) dump["weighing"] = Weighing(*scene, *scale);
     dump["objects"] = scene ? TaggedObjects(*scene) : ordered_json::array();
     dump["publisher"] = Publisher(engine.publisher());
     dump["haptics"] = HapticCalls(engine.haptics());

@@ -19,10 +19,18 @@ void GrabObjectToMove::OnPointerDown() {
     mOffset = transform().position() - GetMouseAsWorldPoint();
     isDragged = true;
     if (rb) rb->set_isKinematic(true);
+    for (engine::Collider* collider : gameObject().GetComponents<engine::Collider>())
+        if (!collider->isTrigger()) {
+            collider->set_isTrigger(true);
+            carried_.emplace_back(*collider);
+        }
 }
 
 void GrabObjectToMove::OnPointerUp() {
     isDragged = false;
+    for (const auto& collider : carried_)
+        if (collider) collider->set_isTrigger(false);
+    carried_.clear();
     if (rb) rb->set_isKinematic(false);
 }
 

@@ -1,11 +1,16 @@
 // Lets the finger pick an item up and carry it: while held the item is kinematic and follows the
 // pointer's world point directly (no smoothing, no limits) on the chosen world axes; let go, it
-// is dynamic again and falls.
+// is dynamic again and falls. While held its colliders are triggers, so a carried item passes
+// what it meets instead of knocking it flying (a kinematic body would shove it aside at the
+// finger's speed).
 //
 // The item is the object that carries its rigid body (a press on any of its colliders reaches it).
 #pragma once
 
+#include <vector>
+
 #include "platform/Engine.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
 class GrabObjectToMove final : public engine::Behaviour {
@@ -27,4 +32,7 @@ public:
 
     // The pointer, its coordinates scaled by `sensitivity`, at depth `mZCoord`, in the world.
     engine::Vec3 GetMouseAsWorldPoint() const;
+
+private:
+    std::vector<engine::Handle<engine::Collider>> carried_;  // solid colliders made triggers while held
 };

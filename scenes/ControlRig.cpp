@@ -227,7 +227,7 @@ ControlRig BuildControlRig(engine::Scene& scene, const LevelEntry& entry, const 
     rig.ui = &scene.CreateObject("UIController", rig.root);
     auto& ui = rig.ui->AddComponent<UIController>();
     rig.saleLayer = &BuildInterface(scene, *rig.ui, ui, assets);
-    BuildPriceDisplay(scene, ui, manager, assets);
+    if (entry.kind != SceneKind::Weighing) BuildPriceDisplay(scene, ui, manager, assets);  // a dye shop's price
     BuildHaptics(scene, *rig.root, assets);
     BuildAudio(scene, *rig.root);
     return rig;

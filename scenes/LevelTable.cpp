@@ -158,6 +158,10 @@ std::optional<Fault> ReadDyeShopEntry(const json& item, const std::string& where
     return ReadDyeShop(item, where, entry.dyeShop);
 }
 
+std::optional<Fault> ReadWeighingEntry(const json& item, const std::string& where, LevelEntry& entry) {
+    return ReadWeighingLevel(item, where, entry.weighing);
+}
+
 // One row per kind of scene: its name in the file, the keys it adds to every entry's and the
 // reader of those keys (none for a kind without fields of its own).
 struct KindReader {
@@ -169,6 +173,7 @@ struct KindReader {
 const KindReader kKinds[] = {
     {"loader", SceneKind::Loader, {}, nullptr},
     {"dyeshop", SceneKind::DyeShop, kDyeShopKeys, ReadDyeShopEntry},
+    {"weighing", SceneKind::Weighing, kWeighingKeys, ReadWeighingEntry},
 };
 
 std::optional<Fault> ReadKind(const json& item, const std::string& where, const KindReader*& out) {

@@ -16,6 +16,8 @@
 // whose "startsWith" is "sprayFree" begins with freehand spraying instead of dyeing; "tieDye": true
 // puts the tie-dye tools (injector, sponge, margins) in the level.
 //
+// A weighing entry's own keys are in scenes/WeighingLevel.h.
+//
 // The build index of a scene is its place in the array. Index 0 is the loader and the only loader;
 // there are at least twelve scenes (the scene order jumps to index 11 after the last scene).
 // `replayState` is "Loop" (default) or "Random"; "Random" needs at least two level scenes.
@@ -34,9 +36,10 @@
 #include <vector>
 
 #include "dyeshop/DI_Dye.h"
+#include "scenes/WeighingLevel.h"
 #include "shell/GameController.h"
 
-enum class SceneKind { Loader, DyeShop };
+enum class SceneKind { Loader, DyeShop, Weighing };
 enum class GarmentStyle { TShirt, Dress };
 
 struct Celebrity {
@@ -64,6 +67,7 @@ struct LevelEntry {
     SceneKind kind = SceneKind::DyeShop;
     ReplayStates replayState = ReplayStates::Loop;
     DyeShopLevel dyeShop;  // for kind DyeShop
+    WeighingLevel weighing;  // for kind Weighing
 };
 
 // A playable level for entries that give no design of their own: two bands, three buckets.

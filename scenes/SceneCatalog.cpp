@@ -9,6 +9,7 @@
 #include "scenes/DyeShopScene.h"
 #include "scenes/StationTools.h"
 #include "scenes/TieDyeTools.h"
+#include "scenes/WeighingScene.h"
 #include "shell/UIController.h"
 
 namespace {
@@ -30,6 +31,7 @@ void WireDyeShop(const ControlRig& rig, const DyeShopSet& set, const DyeShopLeve
 
 void BuildLevel(engine::Scene& scene, const LevelEntry& entry, const GameAssets& assets) {
     const ControlRig rig = BuildControlRig(scene, entry, assets);
+    if (entry.kind == SceneKind::Weighing) BuildWeighingScene(scene, rig, entry.weighing, assets);
     if (entry.kind != SceneKind::DyeShop) return;
     BuildDyeShopHud(scene, rig, entry.dyeShop, assets);
     const DyeShopSet set = BuildDyeShopSet(scene, entry.dyeShop, assets);

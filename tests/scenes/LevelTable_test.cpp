@@ -69,6 +69,7 @@ TEST(LevelTable, TheShippedLevelsWalkTheirStations) {
         EXPECT_EQ(level.startsWithSprayFree, f.startsFree);
     }
     for (size_t i = 1; i < r.table->scenes.size(); ++i) {
+        if (r.table->scenes[i].kind != SceneKind::DyeShop) continue;
         const DyeShopLevel& level = r.table->scenes[i].dyeShop;
         EXPECT_GE(level.design.size(), 2u);
         EXPECT_LE(level.design.size(), 4u);
