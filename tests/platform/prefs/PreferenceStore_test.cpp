@@ -107,15 +107,16 @@ TEST_F(PreferenceStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
     const struct {
         const char* name;
         std::string_view bytes;
+        const char* why = "";  // how the log line says what is wrong, where it matters
     } cases[] = {
-        {"damaged", "{\"a\": 1,, \"b\": 2}"},
-        {"truncated", "{\n  \"currentLevel\": 4,\n  \"curr"},
-        {"empty", ""},
+        {"damaged", "{\"a\": 1,, \"b\": 2}", "(line 1, column 9: not valid JSON (unexpected ','"},
+        {"truncated", "{\n  \"currentLevel\": 4,\n  \"curr", "(line 3, column 8: not valid JSON (invalid string"},
+        {"empty", "", "(empty file)"},
         {"only whitespace", " \n"},
         {"binary", "\x00\xff\xfe\x01{\x80"sv},
-        {"above int32", "{\"a\": 2147483648}"},
+        {"above int32", "{\"a\": 2147483648}", "(the value of \"a\" is outside the 32-bit range)"},
         {"below int32", "{\"a\": -2147483649}"},
-        {"huge number", "{\"a\": 1e400}"},
+        {"huge number", "{\"a\": 1e400}", "(line 1, column 11: not valid JSON (number overflow"},
         {"fraction", "{\"a\": 1.5}"},
         {"string value", "{\"a\": \"5\"}"},
         {"nested", "{\"a\": {\"b\": 1}}"},
@@ -124,8 +125,8 @@ TEST_F(PreferenceStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
         {"duplicate key", "{\"a\": 1, \"a\": 2}"},
         {"bad utf-8 key", "{\"\xC0\xAF\": 1}"},
         {"trailing junk", "{\"a\": 1} x"},
-        {"checksum of other values", "{\"a\": 1, \"~checksum\": 12345}"},
-        {"checksum's name damaged", "{\"a\": 1, \"~checksun\": 12345}"},
+        {"checksum of other values", "{\"a\": 1, \"~checksum\": 12345}", "(the checksum does not match the values)"},
+        {"checksum's name damaged", "{\"a\": 1, \"~checksun\": 12345}", "(the checksum's name is damaged"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,6 +147,7 @@ TEST_F(PreferenceStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
         EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
         EXPECT_EQ(log.Count(store.FilePath().string() + " ("), 1u);
         EXPECT_EQ(log.Count(aside.string()), 1u);
+        EXPECT_EQ(log.Count(c.why), 1u) << log.Lines()[0].message;
         EXPECT_FALSE(PreferenceStore::Parse(c.bytes));
     }
 }
