@@ -64,6 +64,19 @@ const std::map<std::string, Setter>& ValueOptions() {
              o.record = v;
              return {};
          }},
+        {"--levels", [](Options& o, const std::string& v) -> std::string {
+             o.levels.clear();
+             for (size_t from = 0; from <= v.size();) {
+                 size_t comma = v.find(',', from);
+                 if (comma == std::string::npos) comma = v.size();
+                 int index = 0;
+                 if (!ParseInteger(v.substr(from, comma - from), index) || index < 0)
+                     return "--levels needs build indices separated by commas, got '" + v + "'";
+                 o.levels.push_back(index);
+                 from = comma + 1;
+             }
+             return {};
+         }},
         {"--dump", [](Options& o, const std::string& v) -> std::string {
              o.dump = v;
              return {};
@@ -101,6 +114,10 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
             options.headless = true;
             continue;
         }
+        if (arg == "--validate-levels") {
+            options.validateLevels = true;
+            continue;
+        }
         std::string name = arg, value;
         bool inlineValue = false;
         if (auto eq = arg.find('='); eq != std::string::npos && arg.rfind("--", 0) == 0) {
@@ -116,6 +133,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
         }
         if (std::string error = it->second(options, value); !error.empty()) return {std::nullopt, error};
     }
+    if (!options.levels.empty() && !options.validateLevels)
+        return {std::nullopt, "--levels chooses the levels of --validate-levels"};
     if (options.headless && !options.record.empty())
         return {std::nullopt, "--record records a session in the window; a headless run is already scripted"};
     return {options, {}};
@@ -135,6 +154,9 @@ std::string UsageText() {
            "  --screenshot FILE     at exit, write a PNG of the last frame\n"
            "  --screen WxH          screen size in pixels (default 1080x1920)\n"
            "  --frame-time S        headless frame time in seconds (default 1/60)\n"
+           "  --validate-levels     play every level headless for its best outcome, one line a\n"
+           "                        level; exits 3 when a level cannot reach it\n"
+           "  --levels N,M          with --validate-levels: only these build indices\n"
            "  --help                this text\n"
            "Without --headless the game opens a window: the mouse is the finger, Esc quits,\n"
            "F11 toggles full screen, F12 saves a screenshot and F9 the recording of the session\n"

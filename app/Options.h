@@ -20,6 +20,8 @@ struct Options {
     int screenHeight = 1920;
     float frameTime = 1.0f / 60.0f;
     std::filesystem::path record;  // window only: the session as a replay
+    bool validateLevels = false;   // play every level (or `levels`) for its best outcome
+    std::vector<int> levels;
     bool help = false;
     // Whether the command line gave these (a recorded session supplies them otherwise).
     bool sceneGiven = false, seedGiven = false, screenGiven = false;

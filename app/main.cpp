@@ -13,6 +13,7 @@
 #include "app/Screenshot.h"
 #include "app/SessionRecorder.h"
 #include "app/WindowRunner.h"
+#include "app/validator/LevelValidator.h"
 #include "platform/core/Log.h"
 #include "platform/window/CameraPictures.h"
 
@@ -39,6 +40,17 @@ void StartAsRecorded(const ReplaySession& session, Options& options) {
     }
 }
 
+// Plays the levels for their best outcomes; 3 when one falls short, 1 when the data is broken.
+int ValidateLevels(const Options& options) {
+    auto table = LoadLevelTable(DefaultAssetFolder() / "levels.json");
+    if (!table.table) return Fail(table.error, 1);
+    validator::ValidationRun run;
+    run.levels = options.levels;
+    run.seed = options.seedGiven ? options.seed : run.seed;
+    const auto reports = validator::ValidateLevels(*table.table, run, std::cout);
+    return validator::AllBest(reports) ? 0 : 3;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,6 +61,7 @@ int main(int argc, char** argv) {
         std::cout << UsageText();
         return 0;
     }
+    if (options.validateLevels) return ValidateLevels(options);
     Replay replay;
     if (!options.replay.empty()) {
         auto loaded = LoadReplay(options.replay);

@@ -1,0 +1,90 @@
+#include "app/validator/LevelValidator.h"
+
+#include <cstdio>
+#include <functional>
+#include <map>
+
+#include "app/validator/DyeShopPlayer.h"
+#include "app/validator/PlaySession.h"
+
+namespace validator {
+
+namespace {
+
+using LevelPlayer = std::function<LevelOutcome(PlaySession&)>;
+
+struct Kind {
+    const char* name;
+    LevelPlayer play;  // empty: no player for this kind yet
+};
+
+// How each kind of level is played for its best outcome.
+const std::map<SceneKind, Kind>& Kinds() {
+    static const std::map<SceneKind, Kind> kinds = {
+        {SceneKind::Loader, {"loader", {}}},
+        {SceneKind::DyeShop, {"dyeshop", PlayDyeShopLevel}},
+    };
+    return kinds;
+}
+
+std::string Line(const LevelReport& r) {
+    char head[160];
+    std::snprintf(head, sizeof head, "%3d  %-22.22s %-9s ", r.index, r.name.c_str(), r.kind.c_str());
+    char tail[96];
+    std::snprintf(tail, sizeof tail, "  %7lld frames %6.2f s  ", static_cast<long long>(r.frames), r.wallSeconds);
+    std::string line = std::string(head) + r.outcome.reached + tail + (r.outcome.best ? "best" : "SHORT: " + r.outcome.why);
+    return line + "\n";
+}
+
+LevelReport Validate(const LevelTable& table, const ValidationRun& run, int index) {
+    LevelReport report;
+    report.index = index;
+    if (index < 0 || index >= static_cast<int>(table.scenes.size())) {
+        report.kind = "?";
+        report.outcome.reached = "not played";
+        report.outcome.why = "the level table has no build index " + std::to_string(index);
+        return report;
+    }
+    const LevelEntry& entry = table.scenes[index];
+    report.name = entry.name;
+    auto kind = Kinds().find(entry.kind);
+    report.kind = kind != Kinds().end() ? kind->second.name : "unknown";
+    if (kind == Kinds().end() || !kind->second.play) {
+        report.outcome.reached = "not played";
+        report.outcome.why = "the validator has no player for " + report.kind + " levels";
+        return report;
+    }
+    PlaySession session(run.assetFolder, index, run.seed);
+    if (session.game() == nullptr) {
+        report.outcome.reached = "not started";
+        report.outcome.why = session.error();
+        return report;
+    }
+    report.outcome = kind->second.play(session);
+    report.frames = session.frames();
+    report.wallSeconds = session.wallSeconds();
+    return report;
+}
+
+}  // namespace
+
+std::vector<LevelReport> ValidateLevels(const LevelTable& table, const ValidationRun& run, std::ostream& out) {
+    std::vector<int> levels = run.levels;
+    if (levels.empty())
+        for (int i = 0; i < static_cast<int>(table.scenes.size()); ++i)
+            if (table.scenes[i].kind != SceneKind::Loader) levels.push_back(i);
+    std::vector<LevelReport> reports;
+    for (int index : levels) {
+        reports.push_back(Validate(table, run, index));
+        out << Line(reports.back()) << std::flush;
+    }
+    return reports;
+}
+
+bool AllBest(const std::vector<LevelReport>& reports) {
+    for (const LevelReport& r : reports)
+        if (!r.outcome.best) return false;
+    return true;
+}
+
+}  // namespace validator

@@ -1,0 +1,16 @@
+// What playing one level reached, and whether that is the best the level offers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace validator {
+
+struct LevelOutcome {
+    bool best = false;    // the level's best outcome was reached
+    std::string reached;  // what was reached, as a designer reads it: "100% match, 3 stars, celebrity, $900"
+    std::string why;      // when not the best: what fell short, and where
+    int64_t moneyEarned = 0;
+};
+
+}  // namespace validator

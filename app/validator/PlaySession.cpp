@@ -1,0 +1,124 @@
+#include "app/validator/PlaySession.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <unistd.h>
+
+#include "platform/render/Camera.h"
+
+namespace validator {
+
+namespace {
+
+std::filesystem::path FreshFolder() {
+    static std::atomic<int> count{0};
+    std::error_code ec;
+    auto folder = std::filesystem::temp_directory_path(ec) /
+                  ("dyeshop-validate-" + std::to_string(getpid()) + "-" + std::to_string(count++));
+    std::filesystem::remove_all(folder, ec);
+    std::filesystem::create_directories(folder, ec);
+    return folder;
+}
+
+}  // namespace
+
+PlaySession::PlaySession(const std::filesystem::path& assetFolder, int scene, uint64_t seed)
+    : saveFolder_(FreshFolder()), started_(std::chrono::steady_clock::now()) {
+    GameConfig config;
+    config.assetFolder = assetFolder;
+    config.saveFolder = saveFolder_;
+    config.seed = seed;
+    config.startScene = scene;
+    auto created = CreateGame(config);
+    game_ = std::move(created.game);
+    error_ = created.error;
+}
+
+PlaySession::~PlaySession() {
+    game_.reset();  // the store's last flush goes first
+    std::error_code ec;
+    std::filesystem::remove_all(saveFolder_, ec);
+}
+
+double PlaySession::wallSeconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+}
+
+void PlaySession::Step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        engine().Frame(1.0f / 60.0f);
+        ++frames_;
+    }
+}
+
+bool PlaySession::WaitFor(const std::function<bool()>& done, float maxSeconds) {
+    for (int f = 0; f < static_cast<int>(maxSeconds * 60.0f); ++f) {
+        if (done()) return true;
+        Step();
+    }
+    return done();
+}
+
+void PlaySession::Press(engine::Vec2 screen) {
+    at_ = glm::round(screen);
+    down_ = true;
+    engine().input().QueuePointer(engine::PointerEvent::Down, at_);
+    Step();
+}
+
+void PlaySession::MoveTo(engine::Vec2 screen) {
+    at_ = screen;
+    engine().input().QueuePointer(engine::PointerEvent::Move, at_);
+    Step();
+}
+
+void PlaySession::Release() {
+    down_ = false;
+    engine().input().QueuePointer(engine::PointerEvent::Up, at_);
+    Step();
+}
+
+void PlaySession::Tap(engine::Vec2 screen) {
+    Press(screen);
+    Release();
+}
+
+void PlaySession::Click(const std::string& button) {
+    // A click is a tap on the button: queued this frame, felt by the interface the next.
+    engine().input().QueueClick(button);
+    Step(2);
+}
+
+engine::Vec2 PlaySession::ScreenOf(const engine::Vec3& world) {
+    engine::Camera* camera = engine::Camera::main(scene());
+    if (camera == nullptr) return {0.0f, 0.0f};
+    const engine::Vec3 screen = camera->WorldToScreenPoint(world);
+    return {screen.x, screen.y};
+}
+
+bool PlaySession::DragTo(engine::SceneObject& object, engine::Vec2 target, float tolerance, int maxFrames,
+                         float maxStep) {
+    engine::Transform& t = object.transform();
+    if (!down_) Press(ScreenOf(t.position()));
+    int settled = 0;
+    for (int frame = 0; frame < maxFrames; ++frame) {
+        const engine::Vec3 now = t.position();
+        const engine::Vec3 goal{target.x, target.y, now.z};
+        const engine::Vec2 error = ScreenOf(goal) - ScreenOf(now);
+        const bool near = std::abs(now.x - goal.x) < tolerance && std::abs(now.y - goal.y) < tolerance;
+        settled = near ? settled + 1 : 0;
+        if (settled >= 6) return true;
+        // A fifth of the remaining way each frame, so the drag's smoothing keeps up and the object
+        // does not overshoot (a dip would record the overshoot's depth); in whole pixels, as a
+        // screen reports them, and at least one while the object is a pixel away.
+        auto step = [maxStep](float e) {
+            const float part = std::clamp(std::round(e * 0.2f), -maxStep, maxStep);
+            return part != 0.0f ? part : (std::abs(e) >= 1.0f ? std::copysign(1.0f, e) : 0.0f);
+        };
+        MoveTo(at_ + engine::Vec2{step(error.x), step(error.y)});
+    }
+    return false;
+}
+
+}  // namespace validator
