@@ -6,12 +6,13 @@
 
 #include "app/validator/DyeShopPlayer.h"
 #include "app/validator/PlaySession.h"
+#include "app/validator/WeighingPlayer.h"
 
 namespace validator {
 
 namespace {
 
-using LevelPlayer = std::function<LevelOutcome(PlaySession&)>;
+using LevelPlayer = std::function<LevelOutcome(PlaySession&, const LevelEntry&)>;
 
 struct Kind {
     const char* name;
@@ -22,7 +23,8 @@ struct Kind {
 const std::map<SceneKind, Kind>& Kinds() {
     static const std::map<SceneKind, Kind> kinds = {
         {SceneKind::Loader, {"loader", {}}},
-        {SceneKind::DyeShop, {"dyeshop", PlayDyeShopLevel}},
+        {SceneKind::DyeShop, {"dyeshop", [](PlaySession& s, const LevelEntry&) { return PlayDyeShopLevel(s); }}},
+        {SceneKind::Weighing, {"weighing", PlayWeighingLevel}},
     };
     return kinds;
 }
@@ -60,7 +62,7 @@ LevelReport Validate(const LevelTable& table, const ValidationRun& run, int inde
         report.outcome.why = session.error();
         return report;
     }
-    report.outcome = kind->second.play(session);
+    report.outcome = kind->second.play(session, entry);
     report.frames = session.frames();
     report.wallSeconds = session.wallSeconds();
     return report;

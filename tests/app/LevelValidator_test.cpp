@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <map>
 #include <sstream>
 #include <sys/wait.h>
@@ -10,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/validator/LevelValidator.h"
+#include "app/validator/WeighingPlayer.h"
 #include "scenes/GameAssets.h"
 #include "support/World.h"
 
@@ -22,6 +25,23 @@ LevelTable ShippedTable() {
     auto table = LoadLevelTable(DefaultAssetFolder() / "levels.json");
     EXPECT_TRUE(table.table) << table.error;
     return table.table ? *table.table : LevelTable{};
+}
+
+// A copy of the game's assets whose level file `edit` changes, in `folder`.
+std::filesystem::path EditedAssets(const TempFolder& folder, const std::function<void(nlohmann::json&)>& edit) {
+    const auto assets = folder.path() / "assets";
+    std::filesystem::copy(DefaultAssetFolder(), assets, std::filesystem::copy_options::recursive);
+    nlohmann::json levels;
+    std::ifstream(assets / "levels.json") >> levels;
+    edit(levels);
+    std::ofstream(assets / "levels.json", std::ios::trunc) << levels.dump(1);
+    return assets;
+}
+
+int IndexOfKind(const nlohmann::json& table, const char* kind) {
+    for (size_t i = 0; i < table["scenes"].size(); ++i)
+        if (table["scenes"][i]["kind"] == kind) return static_cast<int>(i);
+    return -1;
 }
 
 int Exit(const std::string& args, std::string& output) {
@@ -55,6 +75,58 @@ TEST(LevelValidator, EveryShippedLevelReachesItsBestOutcome) {
         }
     }
     EXPECT_EQ(validator::AllBest(reports), kFallingShort.empty()) << lines.str();
+}
+
+TEST(LevelValidator, ALevelFileAskingWhatNoPlayerCanDoFailsNamingTheLevelAndWhy) {
+    struct Case {
+        const char* what;
+        const char* kind;
+        std::function<void(nlohmann::json&)> edit;
+        const char* why;
+    } cases[] = {
+        {"a weighing target that no set of items makes", "weighing",
+         [](nlohmann::json& level) { level["targetWeight"] = 3; }, "no set of the items weighs the target 3g"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        int index = -1;
+        validator::ValidationRun run;
+        run.assetFolder = EditedAssets(folder, [&](nlohmann::json& table) {
+            index = IndexOfKind(table, c.kind);
+            ASSERT_GE(index, 0);
+            c.edit(table["scenes"][index]);
+        });
+        run.levels = {index};
+        auto table = LoadLevelTable(run.assetFolder / "levels.json");
+        ASSERT_TRUE(table.table) << "the table reader accepts it: " << table.error;
+        std::ostringstream lines;
+        const auto reports = validator::ValidateLevels(*table.table, run, lines);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_FALSE(reports[0].outcome.best);
+        EXPECT_NE(lines.str().find(std::to_string(index) + "  "), std::string::npos) << lines.str();
+        EXPECT_NE(lines.str().find(c.why), std::string::npos) << lines.str();
+    }
+}
+
+TEST(LevelValidator, TheFewestItemsThatBalanceAreCarried) {
+    auto items = [](std::initializer_list<float> masses) {
+        std::vector<WeighingItem> out;
+        for (float m : masses) out.push_back({std::string("i").append(std::to_string(out.size())), m});
+        return out;
+    };
+    struct Case {
+        std::vector<WeighingItem> items;
+        float target;
+        std::optional<std::vector<size_t>> set;
+    } cases[] = {
+        {items({10, 7.5f, 20, 2.5f}), 225, std::vector<size_t>{2, 3}},  // 200 + 25, not 100 + 75 + 25 + ...
+        {items({10, 10, 2.5f}), 225, std::vector<size_t>{0, 1, 2}},
+        {items({10, 10, 2.5f}), 226, std::nullopt},
+        {items({22.5f}), 225, std::vector<size_t>{0}},
+        {items({}), 0, std::vector<size_t>{}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(validator::BalancingSet(c.items, c.target), c.set) << c.target;
 }
 
 TEST(LevelValidator, TheCommandLineChoosesLevelsAndExitsByTheOutcome) {
