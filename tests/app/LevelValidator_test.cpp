@@ -82,7 +82,9 @@ TEST(LevelValidator, EveryShippedLevelReachesItsBestOutcome) {
             EXPECT_NE(r.outcome.why.find(shortOf->second), std::string::npos) << r.outcome.why;
         }
     }
-    if (allPlayed) EXPECT_EQ(validator::AllBest(reports), kFallingShort.empty()) << lines.str();
+    if (allPlayed) {
+        EXPECT_EQ(validator::AllBest(reports), kFallingShort.empty()) << lines.str();
+    }
 }
 
 TEST(LevelValidator, ALevelFileAskingWhatNoPlayerCanDoFailsNamingTheLevelAndWhy) {
