@@ -22,6 +22,7 @@ bool SameEvent(const ReplayEvent& a, const ReplayEvent& b) {
             return a.pointer == b.pointer && a.position.x == b.position.x && a.position.y == b.position.y;
         case ReplayEvent::Kind::Key: return a.key == b.key;
         case ReplayEvent::Kind::Click: return a.click == b.click;
+        case ReplayEvent::Kind::FrameTime: return a.frameTime == b.frameTime;
     }
     return false;
 }
