@@ -44,6 +44,7 @@ void StartAsRecorded(const ReplaySession& session, Options& options) {
 int ValidateLevels(const Options& options) {
     auto table = LoadLevelTable(DefaultAssetFolder() / "levels.json");
     if (!table.table) return Fail(table.error, 1);
+    engine::SetLogQuiet(true);  // the levels' warnings still show; the lines are on stdout
     validator::ValidationRun run;
     run.levels = options.levels;
     run.seed = options.seedGiven ? options.seed : run.seed;
