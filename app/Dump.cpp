@@ -1,5 +1,6 @@
 #include "app/Dump.h"
 
+#include "app/GalleryDump.h"
 #include "dyeshop/DI_Manager.h"
 #include "dyeshop/DI_Player.h"
 #include "minigames/WM_Beam.h"
@@ -9,6 +10,7 @@
 #include "platform/core/Fields.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Widgets.h"
+#include "scenes/GalleryScene.h"
 
 using nlohmann::ordered_json;
 
@@ -154,6 +156,8 @@ ordered_json DumpState(engine::Engine& engine) {
         if (auto* garment = scene->FindObjectOfType<DI_Player>()) dump["player"] = Player(*garment);
     if (scene != nullptr)
         if (auto* scale = scene->FindObjectOfType<WM_ScalesText>()) dump["weighing"] = Weighing(*scene, *scale);
+    if (scene != nullptr && scene->buildIndex() < 0 && scene->name() == kGallerySceneName)
+        dump["gallery"] = GalleryState(*scene);
     dump["objects"] = scene ? TaggedObjects(*scene) : ordered_json::array();
     dump["publisher"] = Publisher(engine.publisher());
     dump["haptics"] = HapticCalls(engine.haptics());

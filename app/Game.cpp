@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include "dyeshop/ShopShading.h"
+#include "scenes/GalleryScene.h"
 #include "scenes/SceneCatalog.h"
 #include "shell/GameController.h"
 
@@ -29,6 +30,9 @@ GameResult CreateGame(const GameConfig& config) {
     if (config.beforeFirstScene)
         if (std::string error = config.beforeFirstScene(*game->engine); !error.empty()) return {nullptr, error};
     game->engine->scenes().SetList(BuildSceneList(game->levels, game->assets));
-    game->engine->scenes().LoadNow(config.startScene);
+    if (config.gallery)
+        game->engine->scenes().LoadOutsideList(GalleryEntry(game->assets));
+    else
+        game->engine->scenes().LoadNow(config.startScene);
     return {std::move(game), {}};
 }

@@ -19,6 +19,7 @@ struct GameConfig {
     std::filesystem::path saveFolder;   // empty: preferences in memory only
     uint64_t seed = 0x853c49e6748fea9bULL;
     int startScene = 0;
+    bool gallery = false;  // start in the behaviour gallery (outside the scene list) instead
     // Called once the engine exists, before the first scene is built: where a session's start is
     // read or set. A non-empty return stops the creation with that message.
     std::function<std::string(engine::Engine&)> beforeFirstScene;

@@ -118,6 +118,10 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
             options.validateLevels = true;
             continue;
         }
+        if (arg == "--gallery") {
+            options.gallery = true;
+            continue;
+        }
         std::string name = arg, value;
         bool inlineValue = false;
         if (auto eq = arg.find('='); eq != std::string::npos && arg.rfind("--", 0) == 0) {
@@ -135,6 +139,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
     }
     if (!options.levels.empty() && !options.validateLevels)
         return {std::nullopt, "--levels chooses the levels of --validate-levels"};
+    if (options.gallery && options.sceneGiven)
+        return {std::nullopt, "--gallery and --scene each name the scene to start in; give one of them"};
     if (options.headless && !options.record.empty())
         return {std::nullopt, "--record records a session in the window; a headless run is already scripted"};
     return {options, {}};
@@ -157,6 +163,9 @@ std::string UsageText() {
            "  --validate-levels     play every level headless for its best outcome, one line a\n"
            "                        level; exits 3 when a level cannot reach it\n"
            "  --levels N,M          with --validate-levels: only these build indices\n"
+           "  --gallery             open the behaviour gallery instead of a level: a scene outside\n"
+           "                        the scene list with a labelled station for each general\n"
+           "                        behaviour no level uses (works headless, with every option)\n"
            "  --help                this text\n"
            "Without --headless the game opens a window: the mouse is the finger, Esc quits,\n"
            "F11 toggles full screen, F12 saves a screenshot and F9 the recording of the session\n"

@@ -22,6 +22,7 @@ struct Options {
     std::filesystem::path record;  // window only: the session as a replay
     bool validateLevels = false;   // play every level (or `levels`) for its best outcome
     std::vector<int> levels;
+    bool gallery = false;  // the behaviour gallery instead of the scene list
     bool help = false;
     // Whether the command line gave these (a recorded session supplies them otherwise).
     bool sceneGiven = false, seedGiven = false, screenGiven = false;

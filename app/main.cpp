@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
     config.saveFolder = options.saveDir.empty() ? engine::DefaultSaveFolder(kSaveFolderName) : options.saveDir;
     config.seed = options.seed;
     config.startScene = options.scene;
+    config.gallery = options.gallery;
     ReplaySession start{options.screenWidth, options.screenHeight, options.seed, options.scene, {}};
     bool storeRefused = false;
     config.beforeFirstScene = [&](engine::Engine& engine) -> std::string {

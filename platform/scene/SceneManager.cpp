@@ -95,6 +95,14 @@ bool SceneManager::LoadNow(int buildIndex) {
     return true;
 }
 
+void SceneManager::LoadOutsideList(const SceneEntry& entry) {
+    DiscardHeld();
+    pendingIndex_ = -1;
+    auto scene = std::make_unique<Scene>(*engine_, -1, entry.name);
+    if (entry.build) entry.build(*scene);
+    Activate(std::move(scene));
+}
+
 void SceneManager::UnloadAll() {
     DiscardHeld();
     if (active_) active_->TearDown();

@@ -77,6 +77,9 @@ public:
     bool ActivatePending();
     // Builds and activates a scene now (start-up, tests).
     bool LoadNow(int buildIndex);
+    // Builds and activates now a scene that is not in the list (a tool's scene, such as a gallery
+    // of behaviours): its build index is -1, so nothing that walks the list ever reaches it.
+    void LoadOutsideList(const SceneEntry& entry);
     void UnloadAll();
 
 private:

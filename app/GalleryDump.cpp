@@ -1,0 +1,86 @@
+#include "app/GalleryDump.h"
+
+#include "behaviours/AddForce.h"
+#include "behaviours/CombineMeshes.h"
+#include "behaviours/DeleteVertices.h"
+#include "behaviours/ExtendVertices.h"
+#include "behaviours/FourAxisSwipe.h"
+#include "behaviours/JoystickMovement.h"
+#include "behaviours/JoystickMovement2D.h"
+#include "behaviours/LaneMarker.h"
+#include "behaviours/MoveVelocity.h"
+#include "behaviours/RotateClickedObject.h"
+#include "behaviours/SimpleColor.h"
+#include "behaviours/Waypoints.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderers.h"
+
+using nlohmann::ordered_json;
+
+namespace {
+
+ordered_json Vec(const engine::Vec3& v) { return ordered_json::array({v.x, v.y, v.z}); }
+ordered_json Vec(const engine::Vec2& v) { return ordered_json::array({v.x, v.y}); }
+
+size_t Triangles(const engine::Component& c) {
+    const auto* filter = c.GetComponent<engine::MeshFilter>();
+    return filter && filter->sharedMesh ? filter->sharedMesh->triangleCount() : 0;
+}
+
+void Movers(engine::Scene& scene, ordered_json& out) {
+    if (auto* m = scene.FindObjectOfType<JoystickMovement>())
+        out["JoystickMovement"] = {{"zAngle", m->transform().eulerAngles().z}, {"isPressed", m->isPressed}};
+    if (auto* m = scene.FindObjectOfType<JoystickMovement2D>())
+        out["JoystickMovement2D"] = {{"player", m->player ? Vec(m->player->transform().position()) : ordered_json()},
+                                     {"touchStart", m->touchStart}};
+    if (auto* m = scene.FindObjectOfType<FourAxisSwipe>())
+        out["FourAxisSwipe"] = {{"swipeAngle", m->swipeAngle}, {"currentSwipe", Vec(m->currentSwipe)}};
+    if (auto* m = scene.FindObjectOfType<RotateClickedObject>())
+        out["RotateClickedObject"] = {{"yAngle", m->transform().localEulerAngles().y}, {"_isRotating", m->_isRotating}};
+    if (auto* m = scene.FindObjectOfType<MoveVelocity>()) {
+        const auto* body = m->rb.Get();
+        out["MoveVelocity"] = {{"velocity", body ? Vec(body->velocity()) : ordered_json()},
+                               {"position", Vec(m->transform().position())},
+                               {"force", Vec(m->force)}};
+    }
+    if (auto* m = scene.FindObjectOfType<AddForce>()) {
+        const auto* body = m->GetComponent<engine::Rigidbody>();
+        out["AddForce"] = {{"velocity", body ? Vec(body->velocity()) : ordered_json()},
+                           {"position", Vec(m->transform().position())}};
+    }
+}
+
+void Others(engine::Scene& scene, ordered_json& out) {
+    if (auto* w = scene.FindObjectOfType<Waypoints>())
+        out["Waypoints"] = {{"position", Vec(w->transform().position())},
+                            {"current", w->current},
+                            {"canMove", w->canMove},
+                            {"isBridge", w->isBridge},
+                            {"hasRigidbody", w->GetComponent<engine::Rigidbody>() != nullptr}};
+    if (auto* l = scene.FindObjectOfType<LaneMarker>(); l && l->lanes)
+        out["ENUMLanes"] = {{"CurrentLane", std::string(LaneName(l->lanes->CurrentLane))},
+                            {"marker", Vec(l->transform().position())}};
+    if (auto* c = scene.FindObjectOfType<SimpleColor>()) {
+        const auto* renderer = c->GetComponent<engine::MeshRenderer>();
+        const auto& m = renderer && !renderer->sharedMaterials.empty() ? renderer->sharedMaterials[0] : nullptr;
+        out["SimpleColor"] = {{"color", m ? ordered_json::array({m->color.r, m->color.g, m->color.b, m->color.a})
+                                           : ordered_json()}};
+    }
+    if (auto* c = scene.FindObjectOfType<CombineMeshes>()) {
+        const auto* filter = c->GetComponent<engine::MeshFilter>();
+        out["CombineMeshes"] = {{"vertices", filter && filter->sharedMesh ? filter->sharedMesh->vertexCount() : 0},
+                                {"triangles", Triangles(*c)}};
+    }
+    if (auto* d = scene.FindObjectOfType<DeleteVertices>())
+        out["DeleteVertices"] = {{"triangles", Triangles(*d)}, {"heightCutOff", d->heightCutOff}};
+    if (auto* e = scene.FindObjectOfType<ExtendVertices>()) out["ExtendVertices"] = {{"triangles", Triangles(*e)}};
+}
+
+}  // namespace
+
+ordered_json GalleryState(engine::Scene& scene) {
+    ordered_json out = ordered_json::object();
+    Movers(scene, out);
+    Others(scene, out);
+    return out;
+}
