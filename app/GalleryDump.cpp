@@ -10,7 +10,7 @@
 #include "behaviours/LaneMarker.h"
 #include "behaviours/MoveVelocity.h"
 #include "behaviours/RotateClickedObject.h"
-#include "behaviours/SimpleColor.h"
+#include "behaviours/TextureOffsetter.h"
 #include "behaviours/Waypoints.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderers.h"
@@ -60,11 +60,10 @@ void Others(engine::Scene& scene, ordered_json& out) {
     if (auto* l = scene.FindObjectOfType<LaneMarker>(); l && l->lanes)
         out["ENUMLanes"] = {{"CurrentLane", std::string(LaneName(l->lanes->CurrentLane))},
                             {"marker", Vec(l->transform().position())}};
-    if (auto* c = scene.FindObjectOfType<SimpleColor>()) {
-        const auto* renderer = c->GetComponent<engine::MeshRenderer>();
-        const auto& m = renderer && !renderer->sharedMaterials.empty() ? renderer->sharedMaterials[0] : nullptr;
-        out["SimpleColor"] = {{"color", m ? ordered_json::array({m->color.r, m->color.g, m->color.b, m->color.a})
-                                           : ordered_json()}};
+    if (auto* t = scene.FindObjectOfType<TextureOffsetter>()) {
+        auto* renderer = t->GetComponent<engine::MeshRenderer>();
+        const auto material = renderer && renderer->materialCount() > 0 ? renderer->sharedMaterials[0] : nullptr;
+        out["TextureOffsetter"] = {{"offset", material ? Vec(material->mainTextureOffset) : ordered_json()}};
     }
     if (auto* c = scene.FindObjectOfType<CombineMeshes>()) {
         const auto* filter = c->GetComponent<engine::MeshFilter>();

@@ -14,7 +14,7 @@
 #include "behaviours/LaneMarker.h"
 #include "behaviours/MoveVelocity.h"
 #include "behaviours/RotateClickedObject.h"
-#include "behaviours/SimpleColor.h"
+#include "behaviours/TextureOffsetter.h"
 #include "behaviours/Waypoints.h"
 #include "platform/input/Input.h"
 #include "platform/packages/joystick/Joystick.h"
@@ -366,12 +366,28 @@ void LaneStation(Gallery& g, Cell cell) {
     g.Show(marker, [lanes, r = engine::Handle<engine::Text>(readout)] { r->text = "CurrentLane " + std::string(LaneName(lanes->CurrentLane)); });
 }
 
-void PlainColourStation(Gallery& g, Cell cell) {
-    auto& readout = g.Label(cell, "SimpleColor", "a marker: the colour stays as the scene set it");
-    auto& cube = kit::MeshObject(g.scene, nullptr, "plain cube", engine::Mesh::Box(Vec3(1.4f)),
-                                 g.Lit("plain", Color{0.55f, 0.35f, 0.75f, 1}), cell.World(), {-25, 35, 0});
-    cube.AddComponent<SimpleColor>();
-    readout.text = "no behaviour of its own";
+// Stripes across a belt, a few texels each, that repeat along it.
+std::shared_ptr<engine::Texture> Stripes() {
+    auto texture = std::make_shared<engine::Texture>(32, 4, kCream);
+    for (int x = 0; x < 16; ++x)
+        for (int y = 0; y < 4; ++y) texture->SetPixel(x, y, kTeal);
+    texture->name = "belt stripes";
+    return texture;
+}
+
+void BeltStation(Gallery& g, Cell cell) {
+    auto& readout = g.Label(cell, "TextureOffsetter", "stripes shifted by frame time x 30, never summed");
+    auto material = kit::MakeMaterial("belt", Color::White(), 0.2f, kit::kUnlitShader);
+    material->mainTexture = Stripes();
+    auto mesh = engine::Mesh::Plane(3.4f, 1.2f, 1, 1)->Copy();
+    for (Vec2& uv : mesh->uvs) uv.x *= 6.0f;  // six stripes along the belt
+    auto& belt = kit::MeshObject(g.scene, nullptr, "striped belt", mesh, material, cell.World(), {-90, 0, 0});
+    auto& offsetter = belt.AddComponent<TextureOffsetter>();
+    offsetter.scrollX = 30.0f;
+    auto* renderer = belt.GetComponent<engine::MeshRenderer>();
+    g.Show(belt, [renderer, r = engine::Handle<engine::Text>(readout)] {
+        r->text = "offset " + Fixed(renderer->sharedMaterials[0]->mainTextureOffset.x, 3);
+    });
 }
 
 // ---- Mesh edits -------------------------------------------------------------------------------------
@@ -472,7 +488,7 @@ void BuildGallery(Scene& scene, const GameAssets& assets) {
     PushStation(g, {2, 1});
     BridgeStation(g, {0, 2});
     LaneStation(g, {1, 2});
-    PlainColourStation(g, {2, 2});
+    BeltStation(g, {2, 2});
     CombineStation(g, {0, 3});
     CutStation(g, {1, 3});
     ExtendStation(g, {2, 3});

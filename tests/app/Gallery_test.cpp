@@ -74,6 +74,7 @@ TEST(Gallery, TheShippedReplayLeavesEachStationAsItsGestureShould) {
     EXPECT_EQ(g["CombineMeshes"]["triangles"], 444);
     EXPECT_EQ(g["ENUMLanes"]["CurrentLane"], "CENTER");
     EXPECT_EQ(g["Waypoints"]["hasRigidbody"], false);
+    EXPECT_NEAR(g["TextureOffsetter"]["offset"][0].get<float>(), 30.0f / 60.0f, 1e-4f) << "frame time x 30, not a sum";
     for (const char* title : {"JoystickMovement title", "ExtendVertices title", "FourAxisSwipe readout"})
         EXPECT_TRUE(d["texts"].contains(title)) << title << " is shown";
     EXPECT_EQ(d["texts"]["FourAxisSwipe readout"], "swipeAngle 90");
