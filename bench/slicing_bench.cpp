@@ -150,7 +150,7 @@ void BM_TriangulateCutPieces(benchmark::State& state) {
     size_t triangles = 0;
     for (auto _ : state) {
         triangles = 0;
-        for (const Region2& p : pieces) triangles += engine::TriangulateRegion(p).size() / 3;
+        for (const Region2& p : pieces) triangles += engine::TriangulateRegion(p).triangles.size() / 3;
         benchmark::DoNotOptimize(triangles);
     }
     state.counters["triangles"] = static_cast<double>(triangles);

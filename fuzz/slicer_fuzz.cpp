@@ -29,16 +29,20 @@ private:
     size_t size_, at_ = 0;
 };
 
-double TrianglesArea(const Region2& region, const std::vector<uint32_t>& triangles) {
+double TrianglesArea(const Region2& region, const engine::Triangulation& cover) {
+    const std::vector<uint32_t>& triangles = cover.triangles;
     std::vector<DVec2> points = region.outer;
     for (const Loop2d& hole : region.holes) points.insert(points.end(), hole.begin(), hole.end());
+    points.insert(points.end(), cover.addedPoints.begin(), cover.addedPoints.end());
     double twice = 0.0;
     for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
         for (int k = 0; k < 3; ++k)
             if (triangles[t + k] >= points.size()) __builtin_trap();
         const DVec2 a = points[triangles[t]], b = points[triangles[t + 1]], c = points[triangles[t + 2]];
         const double turn = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-        if (turn > 0.0) __builtin_trap();  // every triangle faces -z
+        // Every triangle faces -z; a sliver of no area may round either way.
+        const double scale = glm::dot(b - a, b - a) + glm::dot(c - a, c - a);
+        if (turn > 1e-9 * scale) __builtin_trap();
         twice -= turn;
     }
     return twice * 0.5;

@@ -36,7 +36,9 @@ bool ContainsPoint(const Polygon2& loop, const Vec2& point);
 // Triangles covering `outer` minus `holes`, as indices into the points of `outer` followed by
 // those of each hole in turn. Any loop may wind either way; holes must lie inside `outer`
 // (a hole outside it is ignored). Each triangle is clockwise in x-right, y-up terms, so it faces
-// -z as the engine's meshes do. Self-touching or crossing input still ends, with a rougher cover.
+// -z as the engine's meshes do. Self-touching or crossing input still ends, with a rougher cover
+// (triangles that would need points the input does not have are left out; TriangulateRegion
+// gives them).
 std::vector<uint32_t> TriangulatePolygon(const Polygon2& outer, const std::vector<Polygon2>& holes = {});
 
 // ---- Regions (double precision) ----------------------------------------------------------------
@@ -78,8 +80,14 @@ std::vector<Region2> SplitRegion(const Region2& region, const Loop2d& track, dou
 // `tolerance` from the result; its two ends are kept.
 Loop2d SimplifyPath(const Loop2d& path, double tolerance);
 
-// Triangles covering a valid region, as indices into its outer points followed by each hole's in
-// turn; clockwise in x-right, y-up terms (facing -z), as TriangulatePolygon's.
-std::vector<uint32_t> TriangulateRegion(const Region2& region);
+// Triangles covering a region: indices into its outer points followed by each hole's in turn,
+// then `addedPoints` (points the triangulation needed that the region does not have: where it had
+// to cut a shape GEOS would not triangulate whole, or mend a broken one); clockwise in x-right,
+// y-up terms (facing -z), as TriangulatePolygon's.
+struct Triangulation {
+    std::vector<uint32_t> triangles;
+    std::vector<DVec2> addedPoints;
+};
+Triangulation TriangulateRegion(const Region2& region);
 
 }  // namespace engine

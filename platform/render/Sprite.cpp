@@ -128,11 +128,20 @@ void Sprite::AddGeometry(const std::vector<Polygon2>& loops) {
         if (owner < outers.size()) holesOf[owner].push_back(*hole);
     }
     std::vector<uint32_t> indices;
+    auto toDouble = [](const Polygon2& loop) {
+        Loop2d out;
+        for (const Vec2& p : loop) out.push_back(DVec2(p));
+        return out;
+    };
     for (size_t i = 0; i < outers.size(); ++i) {
         const auto base = static_cast<uint32_t>(vertices_.size());
-        for (uint32_t index : TriangulatePolygon(*outers[i], holesOf[i])) indices.push_back(base + index);
+        Region2 region{toDouble(*outers[i]), {}};
+        for (const Polygon2& hole : holesOf[i]) region.holes.push_back(toDouble(hole));
+        const Triangulation cover = TriangulateRegion(region);
+        for (uint32_t index : cover.triangles) indices.push_back(base + index);
         vertices_.insert(vertices_.end(), outers[i]->begin(), outers[i]->end());
         for (const Polygon2& hole : holesOf[i]) vertices_.insert(vertices_.end(), hole.begin(), hole.end());
+        for (const DVec2& p : cover.addedPoints) vertices_.push_back(Vec2(p));
     }
     if (vertices_.size() > std::numeric_limits<uint16_t>::max()) {
         LogWarning("sprite", "the outline of '" + name + "' needs " + std::to_string(vertices_.size()) +

@@ -244,7 +244,9 @@ std::shared_ptr<Mesh> PieceMesh(const Region2& region, const UvMapping& uv, cons
     };
     add(region.outer);
     for (const Loop2d& hole : region.holes) add(hole);
-    mesh->triangles = TriangulateRegion(region);
+    Triangulation cover = TriangulateRegion(region);
+    add(cover.addedPoints);
+    mesh->triangles = std::move(cover.triangles);
     mesh->RecalculateBounds();
     return mesh;
 }

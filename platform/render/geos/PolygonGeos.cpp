@@ -72,10 +72,22 @@ GEOSCoordSequence* Sequence(const Loop2d& points, bool close) {
     return GEOSCoordSeq_copyFromBuffer_r(H(), buffer.data(), buffer.size() / 2, 0, 0);
 }
 
+// The loop without points that repeat the one before (which GEOS keeps, and which leave its
+// triangulation short of triangles).
+Loop2d WithoutRepeats(const Loop2d& loop) {
+    Loop2d out;
+    out.reserve(loop.size());
+    for (const DVec2& p : loop)
+        if (out.empty() || p != out.back()) out.push_back(p);
+    while (out.size() > 1 && out.front() == out.back()) out.pop_back();
+    return out;
+}
+
 // A ring needs three distinct points; fewer give null.
 GEOSGeometry* Ring(const Loop2d& loop) {
-    if (loop.size() < 3) return nullptr;
-    return GEOSGeom_createLinearRing_r(H(), Sequence(loop, true));
+    const Loop2d points = WithoutRepeats(loop);
+    if (points.size() < 3) return nullptr;
+    return GEOSGeom_createLinearRing_r(H(), Sequence(points, true));
 }
 
 Geom PolygonOf(const Region2& region) {
@@ -95,8 +107,7 @@ Loop2d ReadRing(const GEOSGeometry* ring) {
     std::vector<double> buffer(static_cast<size_t>(size) * 2);
     GEOSCoordSeq_copyToBuffer_r(H(), seq, buffer.data(), 0, 0);
     for (unsigned i = 0; i < size; ++i) loop.push_back({buffer[2 * i], buffer[2 * i + 1]});
-    if (loop.size() > 1 && loop.front() == loop.back()) loop.pop_back();
-    return loop;
+    return WithoutRepeats(loop);
 }
 
 // A polygon read back with its outer loop counter-clockwise and its holes clockwise.
@@ -129,7 +140,7 @@ void ForEachPolygon(const GEOSGeometry* g, F&& visit) {
 
 Geom MakeValid(const GEOSGeometry* g) {
     GEOSMakeValidParams* params = GEOSMakeValidParams_create_r(H());
-    GEOSMakeValidParams_setMethod_r(H(), params, GEOS_MAKE_VALID_STRUCTURE);
+    GEOSMakeValidParams_setMethod_r(H(), params, GEOS_MAKE_VALID_LINEWORK);
     GEOSMakeValidParams_setKeepCollapsed_r(H(), params, 0);
     Geom valid(GEOSMakeValidWithParams_r(H(), g, params));
     GEOSMakeValidParams_destroy_r(H(), params);
@@ -147,59 +158,114 @@ struct PointHash {
         return std::hash<double>()(k.x) * 1000003u ^ std::hash<double>()(k.y);
     }
 };
-using PointIndex = std::unordered_map<PointKey, uint32_t, PointHash>;
 
-// Appends the triangles of `polygon` (a valid one) as indices found in `index`, clockwise;
-// a triangle with a corner the index does not know (a point a repair made) is left out.
-void AppendTriangles(const GEOSGeometry* polygon, const PointIndex& index, std::vector<uint32_t>& out) {
+// The points triangles may use: the region's own, by position, and any a fallback adds.
+class PointTable {
+public:
+    void AddLoop(const Loop2d& loop, uint32_t first) {
+        for (const DVec2& p : loop) index_.emplace(PointKey{p.x, p.y}, first++);
+        known_ = std::max(known_, first);
+    }
+    // The index of `p`, added after every known point when `grow` allows it; -1 otherwise.
+    int64_t Find(const DVec2& p, bool grow) {
+        auto it = index_.find({p.x, p.y});
+        if (it != index_.end()) return it->second;
+        if (!grow) return -1;
+        const uint32_t id = known_ + static_cast<uint32_t>(added_.size());
+        added_.push_back(p);
+        index_.emplace(PointKey{p.x, p.y}, id);
+        return id;
+    }
+    std::vector<DVec2>& added() { return added_; }
+
+private:
+    std::unordered_map<PointKey, uint32_t, PointHash> index_;
+    uint32_t known_ = 0;
+    std::vector<DVec2> added_;
+};
+
+struct TriangleSink {
+    PointTable& points;
+    std::vector<uint32_t>& out;
+    bool grow;  // may triangles use points the region does not have?
+};
+
+void AppendTriangles(const GEOSGeometry* polygon, TriangleSink& sink, int depth);
+
+// GEOS's triangulator gives up on some valid polygons (a hole touching the outer loop): cut the
+// polygon in two across its first hole (or its middle) and triangulate the halves.
+void TriangulateHalves(const GEOSGeometry* polygon, TriangleSink& sink, int depth) {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!GEOSGeom_getXMin_r(H(), polygon, &x0) || !GEOSGeom_getYMin_r(H(), polygon, &y0) ||
+        !GEOSGeom_getXMax_r(H(), polygon, &x1) || !GEOSGeom_getYMax_r(H(), polygon, &y1))
+        return;
+    double cx = (x0 + x1) * 0.5, cy = (y0 + y1) * 0.5;
+    if (GEOSGetNumInteriorRings_r(H(), polygon) > 0) {
+        const Loop2d hole = ReadRing(GEOSGetInteriorRingN_r(H(), polygon, 0));
+        DVec2 lo = hole.front(), hi = lo;
+        for (const DVec2& p : hole) lo = glm::min(lo, p), hi = glm::max(hi, p);
+        cx = (lo.x + hi.x) * 0.5, cy = (lo.y + hi.y) * 0.5;
+    }
+    const bool across = (x1 - x0) >= (y1 - y0);
+    const double pad = 1.0 + (x1 - x0) + (y1 - y0);
+    for (int side = 0; side < 2; ++side) {
+        Loop2d box = across ? Loop2d{{side ? cx : x0 - pad, y0 - pad}, {side ? x1 + pad : cx, y0 - pad},
+                                     {side ? x1 + pad : cx, y1 + pad}, {side ? cx : x0 - pad, y1 + pad}}
+                            : Loop2d{{x0 - pad, side ? cy : y0 - pad}, {x1 + pad, side ? cy : y0 - pad},
+                                     {x1 + pad, side ? y1 + pad : cy}, {x0 - pad, side ? y1 + pad : cy}};
+        Geom half = PolygonOf({box, {}});
+        Geom part(half ? GEOSIntersection_r(H(), polygon, half.get()) : nullptr);
+        if (!part) return LogGeosFault("cutting a polygon in two to triangulate it");
+        ForEachPolygon(part.get(), [&](const GEOSGeometry* piece) { AppendTriangles(piece, sink, depth + 1); });
+    }
+}
+
+// Appends the triangles of `polygon` (a valid one), clockwise. Without `grow`, a triangle with a
+// corner the region does not have (a point a repair or a fallback made) is left out.
+void AppendTriangles(const GEOSGeometry* polygon, TriangleSink& sink, int depth) {
     Geom triangles(GEOSConstrainedDelaunayTriangulation_r(H(), polygon));
-    if (!triangles) return LogGeosFault("triangulating a polygon");
+    if (!triangles) {
+        if (depth < 8) return TriangulateHalves(polygon, sink, depth);
+        return LogGeosFault("triangulating a polygon");
+    }
     ForEachPolygon(triangles.get(), [&](const GEOSGeometry* triangle) {
         const Loop2d corners = ReadRing(GEOSGetExteriorRing_r(H(), triangle));
         if (corners.size() != 3) return;
         uint32_t ids[3];
         for (int k = 0; k < 3; ++k) {
-            auto it = index.find({corners[k].x, corners[k].y});
-            if (it == index.end()) return;
-            ids[k] = it->second;
+            const int64_t id = sink.points.Find(corners[k], sink.grow);
+            if (id < 0) return;
+            ids[k] = static_cast<uint32_t>(id);
         }
-        const double turn = LoopArea(corners);
+        const DVec2 ab = corners[1] - corners[0], ac = corners[2] - corners[0];
+        const double turn = ab.x * ac.y - ab.y * ac.x;
         if (turn == 0.0) return;
         // Counter-clockwise corners are written clockwise so the triangle faces -z.
         if (turn > 0.0)
-            out.insert(out.end(), {ids[0], ids[2], ids[1]});
+            sink.out.insert(sink.out.end(), {ids[0], ids[2], ids[1]});
         else
-            out.insert(out.end(), {ids[0], ids[1], ids[2]});
+            sink.out.insert(sink.out.end(), {ids[0], ids[1], ids[2]});
     });
 }
 
-void IndexLoop(const Loop2d& loop, uint32_t& next, PointIndex& index) {
-    for (const DVec2& p : loop) index.emplace(PointKey{p.x, p.y}, next++);
-}
-
-std::vector<uint32_t> Triangulate(const Region2& region, const std::vector<size_t>& holeBases) {
-    PointIndex index;
-    uint32_t next = 0;
-    IndexLoop(region.outer, next, index);
-    for (size_t h = 0; h < region.holes.size(); ++h) {
-        next = static_cast<uint32_t>(holeBases[h]);
-        IndexLoop(region.holes[h], next, index);
-    }
-    std::vector<uint32_t> out;
+Triangulation Triangulate(const Region2& region, const std::vector<size_t>& holeBases, bool grow) {
+    PointTable points;
+    points.AddLoop(region.outer, 0);
+    for (size_t h = 0; h < region.holes.size(); ++h) points.AddLoop(region.holes[h], static_cast<uint32_t>(holeBases[h]));
+    Triangulation result;
+    TriangleSink sink{points, result.triangles, grow};
     Geom polygon = PolygonOf(region);
-    if (!polygon) return out;
+    if (!polygon) return result;
     if (GEOSisValid_r(H(), polygon.get()) == 1) {
-        AppendTriangles(polygon.get(), index, out);
-        return out;
-    }
-    // Crossing or touching loops: triangulate the mended shape, as far as its points are ours.
-    Geom valid = MakeValid(polygon.get());
-    if (!valid) {
+        AppendTriangles(polygon.get(), sink, 0);
+    } else if (Geom valid = MakeValid(polygon.get())) {
+        // Crossing or touching loops: triangulate the mended shape.
+        ForEachPolygon(valid.get(), [&](const GEOSGeometry* part) { AppendTriangles(part, sink, 0); });
+    } else {
         LogGeosFault("mending a polygon before triangulating it");
-        return out;
     }
-    ForEachPolygon(valid.get(), [&](const GEOSGeometry* part) { AppendTriangles(part, index, out); });
-    return out;
+    result.addedPoints = std::move(points.added());
+    return result;
 }
 
 Loop2d ToDouble(const Polygon2& loop) {
@@ -225,17 +291,17 @@ std::vector<uint32_t> TriangulatePolygon(const Polygon2& outer, const std::vecto
         }
         base += hole.size();
     }
-    return Triangulate(region, bases);
+    return Triangulate(region, bases, false).triangles;
 }
 
-std::vector<uint32_t> TriangulateRegion(const Region2& region) {
+Triangulation TriangulateRegion(const Region2& region) {
     std::vector<size_t> bases;
     size_t base = region.outer.size();
     for (const Loop2d& hole : region.holes) {
         bases.push_back(base);
         base += hole.size();
     }
-    return Triangulate(region, bases);
+    return Triangulate(region, bases, true);
 }
 
 // ---- Repair ---------------------------------------------------------------------------------------

@@ -270,3 +270,28 @@ TEST(Slicing, DamagedOutlinesAreMendedOrRefusedWithALogLine) {
     EXPECT_EQ(eight.regions.size(), 2u);
     EXPECT_TRUE(engine::MakeRegions({Loop2d{{0, 0}, {1, 1}, {2, 2}}}).regions.empty());
 }
+
+// Shapes the slicer's fuzzing found: GEOS's triangulator gives up on a hole that touches the outer
+// loop, and keeps repeated points that cost it triangles. Both are covered whole.
+TEST(Slicing, AwkwardRegionsAreTriangulatedWhole) {
+    struct Case {
+        const char* name;
+        Region2 region;
+    };
+    const Case cases[] = {
+        {"hole touching the outline", {{{0, 57.5}, {0, 0}, {61.75, 0}}, {{{20.25, 0.25}, {9, 0}, {8, 20.25}}}}},
+        {"repeated points", {{{63.75, 0.25}, {63.5, 41.5}, {0, 0}, {0, 0}, {0, 0}}, {}}},
+    };
+    for (const Case& c : cases) {
+        const engine::Triangulation cover = engine::TriangulateRegion(c.region);
+        std::vector<DVec2> points = c.region.outer;
+        for (const auto& h : c.region.holes) points.insert(points.end(), h.begin(), h.end());
+        points.insert(points.end(), cover.addedPoints.begin(), cover.addedPoints.end());
+        double twice = 0.0;
+        for (size_t t = 0; t + 2 < cover.triangles.size(); t += 3) {
+            const DVec2 a = points.at(cover.triangles[t]), b = points.at(cover.triangles[t + 1]), d = points.at(cover.triangles[t + 2]);
+            twice -= (b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x);
+        }
+        EXPECT_NEAR(twice * 0.5, engine::RegionArea(c.region), 1e-9 * engine::RegionArea(c.region)) << c.name;
+    }
+}
