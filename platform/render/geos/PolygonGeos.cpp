@@ -382,7 +382,8 @@ std::vector<Region2> SplitRegion(const Region2& region, const Loop2d& track, dou
         Geom inside(GEOSPointOnSurface_r(H(), face));
         if (!inside || GEOSPreparedContains_r(H(), prepared.get(), inside.get()) != 1) return;  // a hole or outside
         Region2 piece = ReadPolygon(face);
-        if (RegionArea(piece) >= minimumArea) pieces.push_back(std::move(piece));
+        const double area = RegionArea(piece);
+        if (area > 0.0 && area >= minimumArea) pieces.push_back(std::move(piece));
     });
     if (pieces.size() < 2) return {};
     // A stable order, whatever order GEOS found the faces in: by the centre of each piece's box,
