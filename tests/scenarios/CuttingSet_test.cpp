@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "behaviours/BezierFollowScript.h"
+#include "cutting/TnD_CuttingManager.h"
 #include "cutting/TnD_Scissor.h"
 #include "platform/packages/slicing/Slicing.h"
 #include "platform/render/MeshRenderers.h"
@@ -10,6 +11,7 @@
 #include "support/CuttingSet.h"
 
 using engine::PointerEvent;
+using engine::SceneObject;
 using testing_support::CuttingSet;
 
 TEST(CuttingSet, HoldingTheFingerCutsThePhotographedFabricAlongThePath) {
@@ -48,14 +50,30 @@ TEST(CuttingSet, HoldingTheFingerCutsThePhotographedFabricAlongThePath) {
     ASSERT_EQ(slices.size(), 1u);
     ASSERT_EQ(slices[0].pieces.size(), 2u);
     set.world->Step();
-    // Two pieces of the picture, upper-left and lower-right of the cut, showing the quad's colour.
+    // The manager kept the lower piece (nearer its pivot, both inside the pattern's box) as the
+    // fabric, with the picture on it, and let the upper one fall as a cloth offcut.
     auto pieces = scene.FindObjectsWithTag("Fabric");
-    ASSERT_EQ(pieces.size(), 2u);
-    for (auto* p : pieces) {
-        auto* renderer = p->GetComponent<engine::MeshRenderer>();
-        ASSERT_NE(renderer, nullptr);
-        EXPECT_EQ(renderer->sharedMaterials[0]->mainTexture.get(), &picture);
-    }
+    ASSERT_EQ(pieces.size(), 1u);
+    SceneObject& kept = *pieces[0];
+    EXPECT_EQ(kept.name(), "Original");
+    EXPECT_LT(kept.transform().position().y, 0.0f);
+    EXPECT_EQ(set.manager->fabric.Get(), &kept);
+    auto* renderer = kept.GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->sharedMaterials[0]->mainTexture.get(), &picture);
+    SceneObject* holder = scene.FindWithTag("Holder");
+    ASSERT_EQ(holder->childCount(), 1);
+    SceneObject& offcut = *holder->GetChild(0);
+    const float startY = offcut.transform().position().y;
+    EXPECT_EQ(set.manager->backups.size(), 1u) << "a hidden copy of the fabric before the slice";
     EXPECT_FALSE(scissor.inFabric);
     EXPECT_EQ(scissor.tr->positionCount(), 0);
+    set.world->Step(60);
+    EXPECT_LT(offcut.transform().position().y, startY) << "pushed down, it falls away along z";
+    EXPECT_GT(offcut.transform().position().z, 0.5f);
+    // Undo brings the uncut fabric back; the score of an uncut picture is 0.
+    set.manager->UndoCut();
+    set.world->Step();
+    ASSERT_EQ(scene.FindObjectsWithTag("Fabric").size(), 1u);
+    EXPECT_NE(scene.FindWithTag("Fabric")->GetComponent<engine::SpriteRenderer>(), nullptr);
 }

@@ -1,6 +1,7 @@
 #include "support/CuttingSet.h"
 
 #include "behaviours/BezierFollowScript.h"
+#include "cutting/TnD_CuttingManager.h"
 #include "cutting/TnD_Scissor.h"
 #include "platform/packages/path/VertexPath.h"
 #include "platform/packages/slicing/Slicing.h"
@@ -17,27 +18,14 @@ namespace testing_support {
 
 namespace {
 
+using engine::SceneObject;
 using engine::Vec3;
 
-// Photographs the quad once it is live, shows the picture as the fabric and makes it sliceable.
-class PhotographTheQuad final : public engine::Behaviour {
-    ENGINE_COMPONENT(PhotographTheQuad)
+// Starts the cutting stage on the first frame, as the bonus garment does when it is dyed.
+class StartCutting final : public engine::Behaviour {
+    ENGINE_COMPONENT(StartCutting)
 public:
-    engine::Handle<engine::Camera> camera;
-    engine::Handle<engine::SceneObject> quad;
-    engine::Handle<engine::SceneObject> fabric;
-
-    void Start() override {
-        const auto picture = engine::TakePicture(*camera, CuttingSet::kPictureWidth, CuttingSet::kPictureHeight);
-        auto& sprite = fabric->AddComponent<engine::SpriteRenderer>();
-        sprite.sprite = engine::Sprite::Create(picture, {0, 0, float(picture->width()), float(picture->height())});
-        auto& collider = fabric->AddComponent<engine::PolygonCollider2D>();
-        collider.set_isTrigger(true);
-        if (!sprite.sprite->outlines().empty()) collider.set_points(sprite.sprite->outlines().front());
-        fabric->AddComponent<engine::slicing::Sliceable2D>().centre = engine::slicing::SliceCentre::ColliderCentre;
-        fabric->AddComponent<engine::slicing::SliceParticles2D>();
-        quad->SetActive(false);
-    }
+    void Start() override { GetComponent<TnD_CuttingManager>()->InitiateCutting(); }
 };
 
 void Build(engine::Scene& s) {
@@ -63,13 +51,23 @@ void Build(engine::Scene& s) {
     camera.clearFlags = engine::CameraClearFlags::Depth;
     camera.targetTexture = std::make_shared<engine::RenderTexture>(1, 1);
 
+    // The cutting rig: the manager, its holders, the pattern's box and the sorting pivot.
+    auto& rig = s.CreateObject("CuttingManager");
+    auto& manager = rig.AddComponent<TnD_CuttingManager>();
+    rig.AddComponent<StartCutting>();
+    manager.txtgen_camera = &camera;
+    manager.originalsHolder = &s.CreateObject("originalsHolder");
+    manager.backupHolder = &s.CreateObject("backupHolder");
+    s.CreateObject("offcuts").set_tag("Holder");
+    auto& pattern = s.CreateObject("pattern");
+    pattern.AddComponent<engine::BoxCollider2D>().set_size({6, 12});
+    pattern.GetComponent<engine::BoxCollider2D>()->set_isTrigger(true);
+    manager.pattern = &pattern;
+    manager.cutPivot = &s.CreateObject("cutPivot");
+    manager.cutPivot->transform().set_position({0, -3, 0});
     auto& fabric = s.CreateObject("clothSprite");
     fabric.set_tag("Fabric");
-    fabric.set_layer(1);
-    auto& photo = s.CreateObject("photographer").AddComponent<PhotographTheQuad>();
-    photo.camera = &camera;
-    photo.quad = &quad;
-    photo.fabric = &fabric;
+    manager.clothSprite = &fabric.AddComponent<engine::SpriteRenderer>();
 
     // The pattern's path: in from the upper left, out at the lower right.
     auto& path = s.CreateObject("pattern path");
@@ -93,9 +91,21 @@ void Build(engine::Scene& s) {
     wool.emission.rateOverTime = 0.0f;
     wool.emission.bursts = {{0.0f, 2}};
     tool.woolParticle->AddComponent<PopupLifetime>().seconds = 0.5f;
-    scissor.AddComponent<engine::slicing::TrackedSlicer2D>();
+    auto& slicer = scissor.AddComponent<engine::slicing::TrackedSlicer2D>();
     auto& follow = scissor.AddComponent<BezierFollowScript>();
     follow.pathSource = path.GetComponent<engine::PathProvider>();
+    follow.set_enabled(false);  // the manager lets it go once the fabric is ready
+    manager.Scissor = &scissor;
+    scissor.SetActive(false);
+    // The slice report sorts the pieces; before each slice a hidden copy is kept for undo.
+    slicer.AddSliceListener(manager, [](const engine::slicing::SliceResult& r) {
+        r.original->scene()->FindObjectOfType<TnD_CuttingManager>()->IdentifyCuts(r);
+    });
+    slicer.AddBeforeSliceListener(manager, [](SceneObject& original) {
+        engine::Scene& scene = *original.scene();
+        auto* m = scene.FindObjectOfType<TnD_CuttingManager>();
+        m->AddBackup(scene.Instantiate(original, original.transform().position(), original.transform().rotation()));
+    });
 }
 
 }  // namespace
@@ -103,7 +113,10 @@ void Build(engine::Scene& s) {
 CuttingSet::CuttingSet()
     : pictures(std::make_unique<engine::OffscreenCameraPictures>()), world(std::make_unique<World>(Build)) {
     world->Step();
-    scissor = world->scene().Find("Scissor");
+    manager = world->scene().FindObjectOfType<TnD_CuttingManager>();
+    scissor = manager->Scissor.Get();  // hidden until the cutting starts
+    // The manager photographs the garment after 1.5 s and lets the scissor go a second later.
+    world->Step(160);
 }
 
 bool CuttingSet::pictured() {

@@ -1,8 +1,10 @@
 // A small cutting set for tests, until the cutting stage has a scene of its own: a coloured quad
-// photographed by an off-screen camera into a 1242 x 2688 picture that becomes the sliceable
-// fabric (tag "Fabric"), a pattern path that crosses it from outside to outside, and the scissor
-// (2D trigger, trail, wool, tracked slicer, path follower) that cuts along it while the finger is
-// held. The picture needs a camera renderer: the set makes offscreen camera pictures on first use.
+// that the cutting manager photographs with its off-screen camera into a 1242 x 2688 picture that
+// becomes the sliceable fabric (tag "Fabric"), the pattern's box, a path that crosses the fabric
+// from outside to outside, and the scissor (2D trigger, trail, wool, tracked slicer, path follower)
+// that cuts along it while the finger is held; slices reach the manager's IdentifyCuts, and before
+// each one a hidden copy goes to AddBackup. The picture needs a camera renderer: the set makes
+// offscreen camera pictures on first use. Built and stepped until the scissor may go.
 #pragma once
 
 #include <memory>
@@ -10,6 +12,8 @@
 #include "platform/Engine.h"
 #include "platform/window/CameraPictures.h"
 #include "support/World.h"
+
+class TnD_CuttingManager;
 
 namespace testing_support {
 
@@ -25,6 +29,7 @@ struct CuttingSet {
     std::unique_ptr<engine::OffscreenCameraPictures> pictures;
     std::unique_ptr<World> world;
     engine::SceneObject* scissor = nullptr;
+    TnD_CuttingManager* manager = nullptr;
 };
 
 }  // namespace testing_support
