@@ -7,6 +7,7 @@
 #include "minigames/WM_Scaler.h"
 #include "minigames/WM_ScalesText.h"
 #include "minigames/WM_UI.h"
+#include "minigames/GS_Player.h"
 #include "platform/core/Fields.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Widgets.h"
@@ -134,6 +135,19 @@ ordered_json Weighing(engine::Scene& scene, const WM_ScalesText& scale) {
     return out;
 }
 
+// The glider runner: its flags, where it is and how fast it goes, and where its camera rides.
+ordered_json Glider(const GS_Player& runner) {
+    ordered_json out = ordered_json::object();
+    JsonFields visitor(out);
+    runner.VisitFields(visitor);
+    out["position"] = Vec(runner.transform().position());
+    out["velocity"] = runner.rb ? Vec(runner.rb->velocity()) : ordered_json();
+    const engine::SceneObject* camera = runner.cameraObject();
+    out["cameraLocalZ"] = camera ? ordered_json(camera->transform().localPosition().z) : ordered_json();
+    out["cameraRides"] = camera != nullptr && camera->transform().parent() == &runner.transform();
+    return out;
+}
+
 }  // namespace
 
 ordered_json DumpState(engine::Engine& engine) {
@@ -158,6 +172,8 @@ ordered_json DumpState(engine::Engine& engine) {
         if (auto* scale = scene->FindObjectOfType<WM_ScalesText>()) dump["weighing"] = Weighing(*scene, *scale);
     if (scene != nullptr && scene->buildIndex() < 0 && scene->name() == kGallerySceneName)
         dump["gallery"] = GalleryState(*scene);
+    if (scene != nullptr)
+        if (auto* runner = scene->FindObjectOfType<GS_Player>()) dump["glider"] = Glider(*runner);
     dump["objects"] = scene ? TaggedObjects(*scene) : ordered_json::array();
     dump["publisher"] = Publisher(engine.publisher());
     dump["haptics"] = HapticCalls(engine.haptics());

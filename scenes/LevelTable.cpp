@@ -162,6 +162,10 @@ std::optional<Fault> ReadWeighingEntry(const json& item, const std::string& wher
     return ReadWeighingLevel(item, where, entry.weighing);
 }
 
+std::optional<Fault> ReadGliderEntry(const json& item, const std::string& where, LevelEntry& entry) {
+    return ReadGliderCourse(item, where, entry.glider);
+}
+
 // One row per kind of scene: its name in the file, the keys it adds to every entry's and the
 // reader of those keys (none for a kind without fields of its own).
 struct KindReader {
@@ -174,6 +178,7 @@ const KindReader kKinds[] = {
     {"loader", SceneKind::Loader, {}, nullptr},
     {"dyeshop", SceneKind::DyeShop, kDyeShopKeys, ReadDyeShopEntry},
     {"weighing", SceneKind::Weighing, kWeighingKeys, ReadWeighingEntry},
+    {"glider", SceneKind::Glider, kGliderKeys, ReadGliderEntry},
 };
 
 std::optional<Fault> ReadKind(const json& item, const std::string& where, const KindReader*& out) {

@@ -36,10 +36,11 @@
 #include <vector>
 
 #include "dyeshop/DI_Dye.h"
+#include "scenes/GliderCourse.h"
 #include "scenes/WeighingLevel.h"
 #include "shell/GameController.h"
 
-enum class SceneKind { Loader, DyeShop, Weighing };
+enum class SceneKind { Loader, DyeShop, Weighing, Glider };
 enum class GarmentStyle { TShirt, Dress };
 
 struct Celebrity {
@@ -68,6 +69,7 @@ struct LevelEntry {
     ReplayStates replayState = ReplayStates::Loop;
     DyeShopLevel dyeShop;  // for kind DyeShop
     WeighingLevel weighing;  // for kind Weighing
+    GliderCourse glider;   // for kind Glider
 };
 
 // A playable level for entries that give no design of their own: two bands, three buckets.

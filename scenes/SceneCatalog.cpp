@@ -7,6 +7,7 @@
 #include "scenes/ControlRig.h"
 #include "scenes/DyeShopHud.h"
 #include "scenes/DyeShopScene.h"
+#include "scenes/GliderScene.h"
 #include "scenes/StationTools.h"
 #include "scenes/TieDyeTools.h"
 #include "scenes/WeighingScene.h"
@@ -32,6 +33,7 @@ void WireDyeShop(const ControlRig& rig, const DyeShopSet& set, const DyeShopLeve
 void BuildLevel(engine::Scene& scene, const LevelEntry& entry, const GameAssets& assets) {
     const ControlRig rig = BuildControlRig(scene, entry, assets);
     if (entry.kind == SceneKind::Weighing) BuildWeighingScene(scene, rig, entry.weighing, assets);
+    if (entry.kind == SceneKind::Glider) BuildGliderScene(scene, rig, entry.glider, assets);
     if (entry.kind != SceneKind::DyeShop) return;
     BuildDyeShopHud(scene, rig, entry.dyeShop, assets);
     const DyeShopSet set = BuildDyeShopSet(scene, entry.dyeShop, assets);
