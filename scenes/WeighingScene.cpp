@@ -53,8 +53,9 @@ WM_Scaler& BuildPan(engine::Scene& scene, SceneObject& housing, const char* name
     body.set_constraints(engine::RigidbodyConstraints::FreezePositionX | engine::RigidbodyConstraints::FreezePositionZ |
                          engine::RigidbodyConstraints::FreezeRotation);
     const float r = m.panRadius;
+    // One flat box: the items never turn, so nothing rolls off, and a single shape keeps resting
+    // contacts steady (a tray of several boxes drops an item's contact for a step now and then).
     kit::AddBox(pan, {0, -0.5f * m.trayThickness, 0}, {2 * r, m.trayThickness, 2 * r});
-    for (float edge : {-1.0f, 1.0f}) kit::AddBox(pan, {edge * (r - 0.02f), 0.5f * m.rimHeight, 0}, {0.06f, m.rimHeight, 2 * r});
     auto& zone = kit::PlacedObject(scene, &pan, std::string(name) + "Zone", Vec3(0.0f));
     kit::AddTriggerBox(zone, {0, 0.75f, 0}, {2 * r - 0.1f, 1.5f, 2 * r});
     return pan.AddComponent<WM_Scaler>();
@@ -148,8 +149,11 @@ void BuildWeighingHud(engine::Scene& scene, const ControlRig& rig, WeighingSet& 
     target += Grams(level.targetWeight);
     Label(scene, hudPanel, "targetTxt", target.c_str(), 64, {0.5f, 1.0f}, {0, -230});
 
-    auto& meterObject = scene.CreateObject("weighMeter", &hudPanel);
-    Place(meterObject, {0.5f, 0.0f}, {-230, 250}, {230, 230});
+    // The meter's animations shake and swell it about its own place: they move a child of the slot.
+    auto& slot = scene.CreateObject("weighMeterSlot", &hudPanel);
+    Place(slot, {0.5f, 0.0f}, {-230, 250}, {230, 230});
+    auto& meterObject = scene.CreateObject("weighMeter", &slot);
+    Place(meterObject, {0.5f, 0.5f}, {0, 0}, {230, 230});
     Animate(meterObject, assets, "WM_WeighMeter");
     Picture(scene, meterObject, "weighMeterBack", hudart::Disc(kMeterBack), {0.5f, 0.5f}, {0, 0}, {230, 230});
     auto& ring = Picture(scene, meterObject, "fillRingL", hudart::Disc(Color::White()), {0.5f, 0.5f}, {0, 0}, {210, 210});

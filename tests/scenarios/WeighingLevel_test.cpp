@@ -106,6 +106,22 @@ TEST(WeighingLevel, BalancingAtTwoTwentyFiveFillsTheMeterGreenAndOpensThePanelWi
     EXPECT_FALSE(level.ui->hudPanel->activeSelf());
     EXPECT_EQ(level.ui->levelCompleteText->text, "225g / 225g");
     EXPECT_TRUE(level.ui->levelCompletePanel->GetComponent<engine::Animator>()->IsPlaying("LevelComplete_ThreeStar"));
+    // At rest nothing jitters: no item, on the pans or the shelves, and no pan moves by a tenth of
+    // a millimetre a frame.
+    std::vector<engine::SceneObject*> watched = level.w.scene().FindObjectsWithTag("Obstacle");
+    watched.push_back(&level.scale->weighLeftRb->gameObject());
+    watched.push_back(&level.scale->weighRightRb->gameObject());
+    std::vector<engine::Vec3> before;
+    for (auto* o : watched) before.push_back(o->transform().position());
+    float worst = 0.0f;
+    for (int f = 0; f < 60; ++f) {
+        level.w.Step();
+        for (size_t i = 0; i < watched.size(); ++i) {
+            worst = std::max(worst, glm::length(watched[i]->transform().position() - before[i]));
+            before[i] = watched[i]->transform().position();
+        }
+    }
+    EXPECT_LT(worst, 1e-4f);
     // The way on, as in every level.
     level.finger.Click("nextBtn");
     level.w.Step(2);
