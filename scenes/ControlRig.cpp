@@ -1,6 +1,7 @@
 #include "scenes/ControlRig.h"
 
 #include "scenes/HudArt.h"
+#include "scenes/art/Palette.h"
 #include "scenes/kit/Hud.h"
 
 #include "dyeshop/DI_Manager.h"
@@ -71,7 +72,7 @@ SceneObject& BuildLevelComplete(engine::Scene& scene, SceneObject& canvas, UICon
     auto& stars = scene.CreateObject("Stars", &panel);
     Place(stars, {0.5f, 0.66f}, {0, 0}, {600, 200});
     const auto dimStar = hudart::Star(Color{0.35f, 0.3f, 0.45f, 1});
-    const auto litStar = hudart::Star(Color{1.0f, 0.84f, 0.0f, 1});
+    const auto litStar = hudart::Star(art::kStarGold);
     for (int k = 1; k <= 3; ++k) {
         auto& star = scene.CreateObject("Star" + std::to_string(k), &stars);
         Place(star, {0.5f, 0.5f}, {static_cast<float>((k - 2) * 190), k == 2 ? 30.0f : 0.0f}, {160, 160});
@@ -118,7 +119,7 @@ void BuildPopups(engine::Scene& scene, SceneObject& canvas, UIController& ui, co
     ui.expressionPerfectTexts = {"PERFECT!", "SUPERB!", "FLAWLESS!", "LEGENDARY!"};
     ui.expressionColors = {{1, 0.85f, 0.2f, 1}, {0.4f, 0.9f, 0.45f, 1}, {0.35f, 0.75f, 1, 1}, {1, 0.5f, 0.8f, 1},
                            {1, 1, 1, 1}};
-    ui.expressionPerfectColors = {{1, 0.84f, 0, 1}, {1, 0.6f, 0.1f, 1}, {0.95f, 0.3f, 0.9f, 1}, {0.6f, 0.3f, 1, 1}};
+    ui.expressionPerfectColors = {art::kStarGold, {1, 0.6f, 0.1f, 1}, {0.95f, 0.3f, 0.9f, 1}, {0.6f, 0.3f, 1, 1}};
 }
 
 SceneObject& BuildInterface(engine::Scene& scene, SceneObject& canvas, UIController& ui, const GameAssets& assets) {
@@ -161,15 +162,8 @@ void BuildPriceDisplay(engine::Scene& scene, UIController& ui, DI_Manager& manag
     auto& bar = scene.CreateObject("progressBar", &hud);
     Place(bar, {0.5f, 1.0f}, {0, -320}, {700, 44});
     bar.AddComponent<engine::Image>().color = Color{0.2f, 0.18f, 0.3f, 0.8f};
-    auto& fill = scene.CreateObject("progressBarFill", &bar);
-    fill.AddComponent<engine::UIRect>().Stretch();
-    auto& fillImage = fill.AddComponent<engine::Image>();
-    fillImage.color = Color{0.3f, 0.85f, 0.45f, 1};
-    fillImage.type = engine::ImageType::Filled;
-    fillImage.fillMethod = engine::FillMethod::Horizontal;
-    fillImage.set_fillAmount(0.0f);
-    fillImage.raycastTarget = false;
-    manager.progressBarFill = fillImage;
+    manager.progressBarFill =
+        FilledImage(scene, bar, "progressBarFill", Color{0.3f, 0.85f, 0.45f, 1}, engine::FillMethod::Horizontal);
     auto& stars = scene.CreateObject("progressStars", &hud);
     Place(stars, {0.5f, 1.0f}, {0, -400}, {420, 110});
     manager.progressStars = stars;
@@ -181,7 +175,7 @@ void BuildPriceDisplay(engine::Scene& scene, UIController& ui, DI_Manager& manag
         dim.AddComponent<engine::Image>().sprite = hudart::Star(Color{0.35f, 0.3f, 0.45f, 1});
         auto& lit = scene.CreateObject("Lit", &star);
         Place(lit, {0.5f, 0.5f}, {0, 0}, {100, 100});
-        lit.AddComponent<engine::Image>().sprite = hudart::Star(Color{1.0f, 0.84f, 0.0f, 1});
+        lit.AddComponent<engine::Image>().sprite = hudart::Star(art::kStarGold);
         lit.SetActive(false);
     }
 }

@@ -20,10 +20,10 @@
 //   animator ("canIron", and the states the garment and the manager play).
 #pragma once
 
-#include <array>
 #include <vector>
 
 #include "platform/Engine.h"
+#include "scenes/ControlRig.h"
 #include "scenes/GameAssets.h"
 #include "scenes/LevelTable.h"
 
@@ -43,7 +43,10 @@ struct DyeShopSet {
     std::vector<engine::SceneObject*> buckets;
 };
 
-DyeShopSet BuildDyeShopSet(engine::Scene& scene, const DyeShopLevel& level, const GameAssets& assets);
+// Builds a dye-shop level on its control rig: the set, its stations and their interface, the
+// sale, and the tie-dye kit where the level asks for it. Returns what the set holds.
+DyeShopSet BuildDyeShopScene(engine::Scene& scene, const ControlRig& rig, const DyeShopLevel& level,
+                             const GameAssets& assets);
 
 namespace dyeshop_set {
 
@@ -61,8 +64,5 @@ inline const engine::Vec3 kCameraHomeEuler{9.695001f, 0.0f, 0.0f};
 inline float BucketX(size_t index, size_t count) {
     return (static_cast<float>(index) - 0.5f * static_cast<float>(count - 1)) * kBucketSpacing;
 }
-
-// The spray cans' colours, in colour-slot order (the palette's slots show the same colours).
-const std::array<engine::Color, 8>& SprayColors();
 
 }  // namespace dyeshop_set

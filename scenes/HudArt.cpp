@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/render/Texture.h"
+#include "scenes/art/Shapes.h"
 
 namespace hudart {
 namespace {
@@ -14,94 +15,14 @@ namespace {
 using engine::Color;
 using engine::Vec2;
 
-constexpr float kPi = 3.14159265f;
-
-// A shape as a signed distance in pixels: negative inside.
-using Shape = std::function<float(Vec2)>;
-
-// A canvas of `size` x `size` pixels; shapes are painted over each other, antialiased by one pixel.
-struct Canvas {
-    explicit Canvas(int size) : texture(std::make_shared<engine::Texture>(size, size, Color::Clear())), size(size) {}
-
-    void Paint(const Shape& shape, Color color) {
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x) {
-                const float coverage = std::clamp(0.5f - shape({x + 0.5f, y + 0.5f}), 0.0f, 1.0f);
-                if (coverage <= 0.0f) continue;
-                const Color under = texture->GetPixel(x, y);
-                const float a = color.a * coverage;
-                const float outA = a + under.a * (1.0f - a);
-                auto mix = [&](float top, float bottom) {
-                    return outA > 0.0f ? (top * a + bottom * under.a * (1.0f - a)) / outA : 0.0f;
-                };
-                texture->SetPixel(x, y, Color{mix(color.r, under.r), mix(color.g, under.g), mix(color.b, under.b), outA});
-            }
-    }
-
-    std::shared_ptr<engine::Sprite> Finish(const std::string& name) {
-        texture->name = name;
-        auto sprite = engine::Sprite::Create(texture, {0.0f, 0.0f, static_cast<float>(size), static_cast<float>(size)});
-        sprite->name = name;
-        return sprite;
-    }
-
-    std::shared_ptr<engine::Texture> texture;
-    int size;
-};
-
-Shape Circle(Vec2 centre, float radius) {
-    return [=](Vec2 p) { return glm::length(p - centre) - radius; };
-}
-
-Shape Box(Vec2 centre, Vec2 half, float corner) {
-    return [=](Vec2 p) {
-        const Vec2 d = glm::abs(p - centre) - half + Vec2(corner);
-        return glm::length(glm::max(d, Vec2(0.0f))) + std::min(std::max(d.x, d.y), 0.0f) - corner;
-    };
-}
-
-Shape Ellipse(Vec2 centre, Vec2 radii) {
-    return [=](Vec2 p) {
-        const Vec2 q = (p - centre) / radii;
-        return (glm::length(q) - 1.0f) * std::min(radii.x, radii.y);
-    };
-}
-
-// A regular star of `points` points: the distance to its outline, approximated by the polygon.
-Shape StarShape(Vec2 centre, float outer, float inner, int points) {
-    return [=](Vec2 p) {
-        const Vec2 d = p - centre;
-        const float angle = std::atan2(d.x, d.y);  // 0 at the top
-        const float sector = 2.0f * kPi / static_cast<float>(points);
-        float a = std::fmod(angle + sector * 0.5f + 4.0f * kPi, sector) - sector * 0.5f;
-        // The outline between the tip (a = 0) and the notch (a = sector / 2), as a straight edge.
-        const Vec2 tip{0.0f, outer};
-        const Vec2 notch{std::sin(sector * 0.5f) * inner, std::cos(sector * 0.5f) * inner};
-        const Vec2 q{std::abs(std::sin(a)) * glm::length(d), std::cos(a) * glm::length(d)};
-        const Vec2 edge = notch - tip;
-        const Vec2 normal = glm::normalize(Vec2{edge.y, -edge.x});
-        return glm::dot(q - tip, normal) * (glm::dot(normal, -tip) < 0.0f ? 1.0f : -1.0f);
-    };
-}
-
-// A triangle with corners a, b, c counter-clockwise.
-Shape Triangle(Vec2 a, Vec2 b, Vec2 c) {
-    return [=](Vec2 p) {
-        auto outside = [&](Vec2 u, Vec2 v) {
-            const Vec2 e = v - u;
-            return -(e.x * (p.y - u.y) - e.y * (p.x - u.x)) / glm::length(e);
-        };
-        return std::max({outside(a, b), outside(b, c), outside(c, a)});
-    };
-}
-
-Shape Union(Shape a, Shape b) {
-    return [=](Vec2 p) { return std::min(a(p), b(p)); };
-}
-
-Shape Subtract(Shape a, Shape b) {
-    return [=](Vec2 p) { return std::max(a(p), -b(p)); };
-}
+using art::Canvas;
+using art::Circle;
+using art::Ellipse;
+using art::RoundedBox;
+using art::Shape;
+using art::Subtract;
+using art::Triangle;
+using art::Union;
 
 Color Darker(Color c, float by) { return Color{c.r * by, c.g * by, c.b * by, c.a}; }
 
@@ -176,7 +97,7 @@ std::shared_ptr<engine::Sprite> DrawPortrait(Color skin, Color hair, Color shirt
     Canvas c(128);
     c.Paint(Circle({64, 64}, 62), backdrop);
     c.Paint(Ellipse({64, 8}, {46, 34}), shirt);
-    c.Paint(Box({64, 40}, {9, 10}, 3), Darker(skin, 0.9f));
+    c.Paint(RoundedBox({64, 40}, {9, 10}, 3), Darker(skin, 0.9f));
     c.Paint(Ellipse({64, 70}, {28, 32}), skin);
     c.Paint(Subtract(Ellipse({64, 84}, {31, 24}), Ellipse({64, 72}, {26, 22})), hair);
     c.Paint(Circle({54, 70}, 3.5f), Color{0.15f, 0.12f, 0.12f, 1});
@@ -187,53 +108,33 @@ std::shared_ptr<engine::Sprite> DrawPortrait(Color skin, Color hair, Color shirt
 
 std::shared_ptr<engine::Sprite> DrawBubble(Color fill) {
     Canvas c(128);
-    c.Paint(Union(Box({64, 72}, {58, 40}, 22), Triangle({14, 6}, {48, 40}, {24, 40})), fill);
+    c.Paint(Union(RoundedBox({64, 72}, {58, 40}, 22), Triangle({14, 6}, {48, 40}, {24, 40})), fill);
     return c.Finish("bubble");
 }
 
 std::shared_ptr<engine::Sprite> DrawStar(Color fill) {
     Canvas c(128);
-    c.Paint(StarShape({64, 60}, 60, 26, 5), Darker(fill, 0.8f));
-    c.Paint(StarShape({64, 62}, 52, 22, 5), fill);
+    c.Paint(art::PolygonStar({64, 60}, 60, 26, 5), Darker(fill, 0.8f));
+    c.Paint(art::PolygonStar({64, 62}, 52, 22, 5), fill);
     return c.Finish("star");
 }
 
 std::shared_ptr<engine::Sprite> DrawLock() {
     Canvas c(128);
     const Color metal{0.95f, 0.75f, 0.2f, 1};
-    c.Paint(Subtract(Box({64, 82}, {28, 30}, 26), Box({64, 82}, {16, 22}, 16)), Darker(metal, 0.85f));
-    c.Paint(Box({64, 46}, {40, 32}, 10), metal);
-    c.Paint(Union(Circle({64, 52}, 8), Box({64, 38}, {4, 10}, 2)), Color{0.35f, 0.25f, 0.1f, 1});
+    c.Paint(Subtract(RoundedBox({64, 82}, {28, 30}, 26), RoundedBox({64, 82}, {16, 22}, 16)), Darker(metal, 0.85f));
+    c.Paint(RoundedBox({64, 46}, {40, 32}, 10), metal);
+    c.Paint(Union(Circle({64, 52}, 8), RoundedBox({64, 38}, {4, 10}, 2)), Color{0.35f, 0.25f, 0.1f, 1});
     return c.Finish("lock");
 }
 
+// The sticker's own figure in its ink on a white disc: the same shape its stamper prints.
 std::shared_ptr<engine::Sprite> DrawSticker(int index) {
     Canvas c(128);
-    static const Color kInk[] = {{0.95f, 0.25f, 0.4f, 1}, {1.0f, 0.78f, 0.1f, 1}, {0.55f, 0.3f, 0.9f, 1},
-                                 {0.2f, 0.75f, 0.45f, 1}, {0.2f, 0.6f, 0.95f, 1}, {1.0f, 0.5f, 0.15f, 1},
-                                 {0.9f, 0.3f, 0.8f, 1},   {0.3f, 0.3f, 0.35f, 1}};
-    const Color ink = kInk[((index % 8) + 8) % 8];
+    const art::Design& design = art::StickerDesigns()[static_cast<size_t>(((index % 8) + 8) % 8)];
     c.Paint(Circle({64, 64}, 60), Color{1, 1, 1, 1});
-    switch (((index % 4) + 4) % 4) {
-        case 0:  // a heart
-            c.Paint(Union(Union(Circle({48, 76}, 20), Circle({80, 76}, 20)), Triangle({64, 22}, {99, 70}, {29, 70})), ink);
-            break;
-        case 1: c.Paint(StarShape({64, 62}, 48, 20, 5), ink); break;  // a star
-        case 2:                                                      // a flower
-            for (int k = 0; k < 6; ++k) {
-                const float a = static_cast<float>(k) * kPi / 3.0f;
-                c.Paint(Circle({64 + 26 * std::cos(a), 64 + 26 * std::sin(a)}, 16), ink);
-            }
-            c.Paint(Circle({64, 64}, 14), Color{1.0f, 0.85f, 0.2f, 1});
-            break;
-        default:  // a smile
-            c.Paint(Circle({64, 64}, 46), ink);
-            c.Paint(Circle({48, 76}, 7), Color{1, 1, 1, 1});
-            c.Paint(Circle({80, 76}, 7), Color{1, 1, 1, 1});
-            c.Paint(Subtract(Circle({64, 58}, 24), Box({64, 70}, {30, 14}, 0)), Color{1, 1, 1, 1});
-            break;
-    }
-    return c.Finish("sticker" + std::to_string(index));
+    c.Paint(art::Placed(design.shape, {64, 64}, 60.0f * art::kStickerIconScale), design.ink);
+    return c.Finish(std::string("sticker").append(design.name));
 }
 
 std::shared_ptr<engine::Sprite> DrawStamp(Color ink) {
@@ -251,9 +152,9 @@ std::shared_ptr<engine::Sprite> DrawDisc(Color fill) {
 
 std::shared_ptr<engine::Sprite> DrawDesignCard(const DyeDesign& design, Color garment) {
     Canvas c(128);
-    c.Paint(Box({64, 64}, {62, 62}, 14), Color{1, 1, 1, 0.92f});
+    c.Paint(RoundedBox({64, 64}, {62, 62}, 14), Color{1, 1, 1, 0.92f});
     // The garment's silhouette: a body and two short sleeves, the hem at y = 12, the collar at 112.
-    const Shape body = Union(Box({64, 62}, {30, 50}, 4), Box({64, 100}, {50, 12}, 6));
+    const Shape body = Union(RoundedBox({64, 62}, {30, 50}, 4), RoundedBox({64, 100}, {50, 12}, 6));
     c.Paint(body, garment);
     // Shallower bands are painted last, over the deeper ones: each reaches up from the hem to its
     // depth, the card spanning a depth of 8 from hem to collar.

@@ -61,6 +61,21 @@ inline SceneObject& Picture(engine::Scene& scene, SceneObject& parent, const cha
     return object;
 }
 
+// A bar or ring that fills by `fillAmount`, stretched over `parent` (the meter behind it), in
+// `color`, starting at `amount`; it never catches taps.
+inline engine::Image& FilledImage(engine::Scene& scene, SceneObject& parent, const char* name, Color color,
+                                  engine::FillMethod method, float amount = 0.0f) {
+    auto& object = scene.CreateObject(name, &parent);
+    object.AddComponent<engine::UIRect>().Stretch();
+    auto& image = object.AddComponent<engine::Image>();
+    image.color = color;
+    image.type = engine::ImageType::Filled;
+    image.fillMethod = method;
+    image.set_fillAmount(amount);
+    image.raycastTarget = false;
+    return image;
+}
+
 // A button in `color` whose press calls `target.*press()`.
 template <class T>
 SceneObject& TapButton(engine::Scene& scene, SceneObject& parent, const char* name, T& target, void (T::*press)(),

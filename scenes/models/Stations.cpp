@@ -5,6 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "scenes/art/Palette.h"
 #include "scenes/models/MeshBuilder.h"
 
 namespace models {
@@ -16,7 +17,6 @@ constexpr Color kCoverEdge{0.96f, 0.97f, 1.0f, 1.0f};
 constexpr Color kSteel{0.7f, 0.73f, 0.78f, 1.0f};
 constexpr Color kFeet{0.25f, 0.27f, 0.32f, 1.0f};
 constexpr Color kViolet{0.46f, 0.2f, 0.72f, 1.0f};
-constexpr Color kGold{1.0f, 0.8f, 0.3f, 1.0f};
 constexpr Color kBulb{1.0f, 0.97f, 0.8f, 1.0f};
 
 }  // namespace
@@ -79,9 +79,9 @@ std::shared_ptr<engine::Mesh> CelebrityBackdrop() {
     MeshBuilder b;
     b.ChamferBox({0, base + 0.5f * h, 0}, {w, h, 0.2f}, 0.04f, kViolet);
     // The frame, standing a little proud of the panel.
-    b.ChamferBox({0, base + h, -0.05f}, {w + 2 * bar, bar, 0.3f}, 0.06f, kGold);
-    b.ChamferBox({0, base, -0.05f}, {w + 2 * bar, bar, 0.3f}, 0.06f, kGold);
-    for (float s : {-1.0f, 1.0f}) b.ChamferBox({s * 0.5f * (w + bar), base + 0.5f * h, -0.05f}, {bar, h, 0.3f}, 0.06f, kGold);
+    b.ChamferBox({0, base + h, -0.05f}, {w + 2 * bar, bar, 0.3f}, 0.06f, art::kGold);
+    b.ChamferBox({0, base, -0.05f}, {w + 2 * bar, bar, 0.3f}, 0.06f, art::kGold);
+    for (float s : {-1.0f, 1.0f}) b.ChamferBox({s * 0.5f * (w + bar), base + 0.5f * h, -0.05f}, {bar, h, 0.3f}, 0.06f, art::kGold);
     // Bulbs along the top bar.
     const int bulbs = 11;
     for (int i = 0; i < bulbs; ++i) {
@@ -95,17 +95,17 @@ std::shared_ptr<engine::Mesh> CelebrityBackdrop() {
     // A five-pointed star in the middle of the panel, facing the camera.
     const Vec3 centre{0, base + 0.55f * h, -0.12f};
     const Vec3 normal{0, 0, -1};
-    const uint32_t hub = b.AddVertex(centre, normal, {0.5f, 0.5f}, kGold);
+    const uint32_t hub = b.AddVertex(centre, normal, {0.5f, 0.5f}, art::kGold);
     std::vector<uint32_t> rim;
     for (int i = 0; i < 10; ++i) {
         const float a = (90.0f + 36.0f * i) * engine::kDeg2Rad;
         const float r = i % 2 == 0 ? 1.6f : 0.65f;
         rim.push_back(b.AddVertex(centre + Vec3(std::cos(a) * r, std::sin(a) * r, 0), normal,
-                                  {0.5f + 0.3f * std::cos(a), 0.5f + 0.3f * std::sin(a)}, kGold));
+                                  {0.5f + 0.3f * std::cos(a), 0.5f + 0.3f * std::sin(a)}, art::kGold));
     }
     for (int i = 0; i < 10; ++i) b.AddTriangle(hub, rim[i], rim[(i + 1) % 10]);
     // Feet.
-    for (float s : {-1.0f, 1.0f}) b.ChamferBox({s * 0.35f * w, 0.5f * base, 0}, {1.2f, base, 1.4f}, 0.05f, kGold);
+    for (float s : {-1.0f, 1.0f}) b.ChamferBox({s * 0.35f * w, 0.5f * base, 0}, {1.2f, base, 1.4f}, 0.05f, art::kGold);
     return b.Build("CelebrityBackdrop");
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/core/Log.h"
 
+#include "scenes/art/Palette.h"
 #include "scenes/models/MeshBuilder.h"
 
 namespace models {
@@ -15,7 +16,6 @@ namespace {
 constexpr Color kSpongeYellow{0.98f, 0.86f, 0.35f, 1.0f};
 constexpr Color kBottle{0.92f, 0.93f, 0.95f, 1.0f};
 constexpr Color kNozzle{0.2f, 0.2f, 0.24f, 1.0f};
-constexpr Color kGold{1.0f, 0.85f, 0.35f, 1.0f};
 
 int CheckedCount(int value, int fallback, const char* what) {
     if (value >= 1 && value <= 512) return value;
@@ -64,9 +64,9 @@ std::shared_ptr<engine::Mesh> Sparkle(float radius) {
     for (const auto& f : faces) {
         const Vec3 a = tips[f[0]], c = tips[f[1]], d = tips[f[2]];
         const Vec3 n = glm::normalize(a + c + d);
-        const uint32_t i0 = b.AddVertex(a, n, {0, 0}, kGold);
-        const uint32_t i1 = b.AddVertex(c, n, {1, 0}, kGold);
-        const uint32_t i2 = b.AddVertex(d, n, {0.5f, 1}, kGold);
+        const uint32_t i0 = b.AddVertex(a, n, {0, 0}, art::kGold);
+        const uint32_t i1 = b.AddVertex(c, n, {1, 0}, art::kGold);
+        const uint32_t i2 = b.AddVertex(d, n, {0.5f, 1}, art::kGold);
         b.AddTriangle(i0, i1, i2);
     }
     return b.Build("Sparkle");

@@ -26,6 +26,7 @@
 #include "shell/UIController.h"
 #include "support/Finger.h"
 #include "support/GameWorld.h"
+#include "support/ShopLevel.h"
 
 using engine::Vec2;
 using testing_support::Finger;
@@ -34,123 +35,8 @@ using testing_support::TempFolder;
 
 namespace {
 
-constexpr float kAbove = 1.5f;  // the garment's pivot out of the dye
-
-class Level {
-public:
-    Level(const std::filesystem::path& folder, int scene) : w(folder, scene), finger(w) {
-        w.Step(2);
-        m = w.Find<DI_Manager>();
-        garment = w.Find<DI_Player>();
-    }
-
-    GameWorld w;
-    Finger finger;
-    DI_Manager* m = nullptr;
-    DI_Player* garment = nullptr;
-
-    void Seconds(float s) { w.Step(static_cast<int>(s * 60.0f + 0.5f)); }
-    void TapToStart() { w.Click("startTap"); }
-
-    // The buckets from left to right.
-    std::vector<engine::SceneObject*> Buckets() {
-        auto buckets = w.scene().FindObjectsWithTag("Respawn");
-        std::sort(buckets.begin(), buckets.end(), [](auto* a, auto* b) {
-            return a->transform().position().x < b->transform().position().x;
-        });
-        return buckets;
-    }
-    engine::SceneObject* BucketOf(const engine::Color& dye) {
-        for (engine::SceneObject* bucket : Buckets())
-            if (auto* renderer = bucket->GetComponent<engine::MeshRenderer>())
-                if (renderer->material() && engine::ColorsEqual(renderer->material()->color, dye)) return bucket;
-        return nullptr;
-    }
-
-    // Where the garment can sink in a bucket: the dipping channel lies at the inner edge of a side
-    // bucket and in the middle of a central one.
-    static float ChannelX(engine::SceneObject& bucket) {
-        const engine::Bounds b = bucket.GetComponent<engine::Collider>()->bounds();
-        if (b.center.x < -2.0f) return b.max().x;
-        if (b.center.x > 2.0f) return b.min().x;
-        return b.center.x;
-    }
-
-    // Sinks the garment into the bucket of `dye` until its pivot is `depth` below the surface,
-    // then pulls it up and out, as a player's finger would.
-    bool Dip(const engine::Color& dye, float depth) {
-        engine::SceneObject* bucket = BucketOf(dye);
-        if (bucket == nullptr) return false;
-        engine::SceneObject& g = garment->gameObject();
-        const float x = ChannelX(*bucket);
-        bool ok = finger.DragTo(g, {x, kAbove});
-        // Down quickly to near the depth, then a careful creep, so the garment does not overshoot.
-        ok = ok && finger.DragTo(g, {x, 0.3f - depth}, 0.05f);
-        ok = ok && finger.DragTo(g, {x, -depth}, 0.02f, 900, 1.0f);
-        ok = ok && finger.DragTo(g, {x, kAbove}, 0.05f);
-        finger.Release();
-        Seconds(0.6f);  // the progress bar's move
-        return ok;
-    }
-
-    // Presses complete whenever it can be pressed, answers the sticker offer, and records the stages
-    // met, until the level-complete panel opens.
-    std::vector<Stage> PlayStationsThrough(bool acceptStickers, float maxSeconds = 90.0f) {
-        std::vector<Stage> met{m->curStage};
-        for (int frame = 0; frame < static_cast<int>(maxSeconds * 60.0f); ++frame) {
-            if (m->ui->levelCompletePanel->activeSelf()) return met;
-            if (m->curStage != met.back()) met.push_back(m->curStage);
-            if (m->valueAdPanel->activeSelf()) {
-                w.Click(acceptStickers ? "acceptBtn" : "declineBtn");
-                continue;
-            }
-            engine::Button& complete = *m->completeBtn;
-            if (complete.gameObject().activeInHierarchy() && complete.interactable && m->curStage != Stage::Reveal &&
-                StageSettled()) {
-                w.Click("completeBtn");
-                continue;
-            }
-            w.Step();
-        }
-        ADD_FAILURE() << "the level-complete panel never opened";
-        return met;
-    }
-
-    // A station is played for a moment before the player presses complete.
-    bool StageSettled() {
-        if (m->curStage != lastStage_) {
-            lastStage_ = m->curStage;
-            settledFrames_ = 0;
-        }
-        return ++settledFrames_ > 30;
-    }
-
-    void WaitForSellButton(float maxSeconds = 15.0f) {
-        for (int f = 0; f < static_cast<int>(maxSeconds * 60.0f); ++f) {
-            if (m->sellBtn->gameObject().activeInHierarchy()) return;
-            w.Step();
-        }
-        ADD_FAILURE() << "the sell button never came";
-    }
-
-    // Plays the sale on until the next scene is active.
-    bool WaitForNextScene(int from, float maxSeconds = 20.0f) {
-        for (int f = 0; f < static_cast<int>(maxSeconds * 60.0f); ++f) {
-            if (w.sceneIndex() != from) return true;
-            w.Step();
-        }
-        return false;
-    }
-
-    Vec2 ScreenCentre() {
-        const engine::Screen& s = w.engine().screen();
-        return {s.width * 0.5f, s.height * 0.5f};
-    }
-
-private:
-    Stage lastStage_ = Stage::Dye;
-    int settledFrames_ = 0;
-};
+using Level = testing_support::ShopLevel;
+constexpr float kAbove = Level::kAbove;
 
 std::vector<Stage> Walk(std::initializer_list<Stage> stages) { return stages; }
 
@@ -213,7 +99,7 @@ TEST(DyeShopLevel, APerfectDyeLightsEveryStarAndTheCelebrityPaysThreeTimes) {
         level.Seconds(1.1f);  // the match counts up
         EXPECT_EQ(level.m->matchAccuracy, 100);
         EXPECT_EQ(level.m->ui->levelCompleteText->text, "100% MATCH!");
-        level.WaitForSellButton();
+        ASSERT_TRUE(level.WaitForSellButton());
         EXPECT_TRUE(level.m->vipClaimed);
         EXPECT_EQ(level.m->customerTxt->text, "CELEBRITY OFFER");
         EXPECT_EQ(level.m->ui->incomeMoneyTxt->text, "$900");
@@ -241,7 +127,7 @@ TEST(DyeShopLevel, AnOrdinarySaleFoldsBagsAndPaysOnceWhicheverPathEndsFirst) {
     const DyeDesign design = level.garment->designatedColors;
     ASSERT_TRUE(level.Dip(design[0].dyeColor, design[0].dyeAmount + 0.3f));
     level.PlayStationsThrough(false);
-    level.WaitForSellButton();
+    ASSERT_TRUE(level.WaitForSellButton());
     EXPECT_FALSE(level.m->vipClaimed);
     EXPECT_EQ(level.m->customerTxt->text, "CUSTOMER OFFER");
     const int income = static_cast<int>(level.m->productValue);
@@ -267,43 +153,6 @@ TEST(DyeShopLevel, AnOrdinarySaleFoldsBagsAndPaysOnceWhicheverPathEndsFirst) {
     EXPECT_EQ(level.w.sceneIndex(), 2) << "one sale moves on by one level";
     EXPECT_EQ(level.w.engine().prefs().GetInt(prefkeys::kCurrentMoney, -1), income) << "and pays once";
     EXPECT_EQ(level.w.engine().prefs().GetInt(prefkeys::kCurrentLevel, -1), 2);
-}
-
-namespace {
-
-// The demo: the first level played to the sale, with two dips, the complete button, the sell
-// button and three fold taps.
-std::vector<std::string> PlayTheDemo(Level& level) {
-    level.Seconds(0.5f);
-    level.finger.Click("startTap");
-    level.Seconds(0.5f);
-    const DyeDesign design = level.garment->designatedColors;
-    level.Dip(design[0].dyeColor, design[0].dyeAmount + 0.3f);
-    level.Dip(design[1].dyeColor, design[1].dyeAmount);
-    level.Seconds(0.5f);
-    level.finger.Click("completeBtn");
-    level.WaitForSellButton();
-    level.Seconds(0.5f);
-    level.finger.Click("sellBtn");
-    level.Seconds(0.6f);
-    for (int tap = 0; tap < 3; ++tap) {
-        level.finger.Tap(level.ScreenCentre());
-        level.Seconds(0.35f);
-    }
-    return level.finger.recorded();
-}
-
-}  // namespace
-
-// Writes assets/replays/demo.jsonl from a played level; run by hand when the level changes:
-//   dyeshop_tests --gtest_also_run_disabled_tests --gtest_filter='*WriteTheDemoReplay'
-TEST(DyeShopLevel, DISABLED_WriteTheDemoReplay) {
-    TempFolder folder;
-    Level level(folder.path(), 1);
-    const std::vector<std::string> lines = PlayTheDemo(level);
-    std::ofstream out(DefaultAssetFolder() / "replays" / "demo.jsonl", std::ios::trunc);
-    for (const std::string& line : lines) out << line << "\n";
-    ASSERT_TRUE(out.good());
 }
 
 TEST(DyeShopLevel, TheDemoReplayPlaysTheFirstLevelToTheSale) {

@@ -16,6 +16,7 @@
 #include "shell/UIController.h"
 #include "support/Finger.h"
 #include "support/GameWorld.h"
+#include "support/ShopLevel.h"
 #include "tools/TnD_Iron.h"
 #include "tools/TnD_SprayCan.h"
 #include "tools/TnD_Sticker.h"
@@ -32,69 +33,14 @@ namespace {
 
 constexpr int kIronLayer = 0, kSprayLayer = 1, kStickerLayer = 2;
 
-class Shop {
-public:
-    Shop(const std::filesystem::path& folder, int scene) : w(folder, scene), finger(w) {
-        w.Step(2);
-        m = w.Find<DI_Manager>();
-        garment = w.Find<DI_Player>();
-        paintable = garment->meshObj->GetComponent<engine::PaintableMesh>();
-    }
-
-    GameWorld w;
-    Finger finger;
-    DI_Manager* m = nullptr;
-    DI_Player* garment = nullptr;
-    engine::PaintableMesh* paintable = nullptr;
-
-    void Seconds(float s) { w.Step(static_cast<int>(s * 60.0f + 0.5f)); }
-    bool WaitFor(const std::function<bool()>& done, float maxSeconds) {
-        for (int f = 0; f < static_cast<int>(maxSeconds * 60.0f); ++f) {
-            if (done()) return true;
-            w.Step();
-        }
-        return done();
-    }
-    bool Lit(int star) { return m->progressStars->GetChild(star - 1)->GetChild(1)->activeSelf(); }
-
-    // Dyes the garment in the design's first `bands` colours, each as deep as asked, and ends the
-    // dye stage.
-    void DyeAndComplete(size_t bands = 1) {
-        finger.Click("startTap");
-        for (size_t k = 0; k < bands && k < garment->designatedColors.size(); ++k) {
-            const DI_Dye band = garment->designatedColors[k];
-            SceneObject* bucket = nullptr;
-            for (SceneObject* b : w.scene().FindObjectsWithTag("Respawn"))
-                if (auto* r = b->GetComponent<engine::MeshRenderer>())
-                    if (engine::ColorsEqual(r->material()->color, band.dyeColor)) bucket = b;
-            ASSERT_NE(bucket, nullptr);
-            const engine::Bounds b = bucket->GetComponent<engine::Collider>()->bounds();
-            const float x = b.center.x < -2.0f ? b.max().x : b.center.x > 2.0f ? b.min().x : b.center.x;
-            SceneObject& g = garment->gameObject();
-            ASSERT_TRUE(finger.DragTo(g, {x, 1.5f}));
-            ASSERT_TRUE(finger.DragTo(g, {x, 0.3f - band.dyeAmount}, 0.05f));
-            ASSERT_TRUE(finger.DragTo(g, {x, -band.dyeAmount}, 0.02f, 900, 1.0f));
-            ASSERT_TRUE(finger.DragTo(g, {x, 1.5f}, 0.05f));
-            finger.Release();
-            Seconds(0.6f);
-        }
-        finger.Click("completeBtn");
-    }
-
-    // The paint of `layer` where a ray along +z through (x, y) meets the garment's front.
-    engine::Color PaintAt(int layer, float x, float y) {
-        auto hit = engine::RaycastPaintable(*paintable, {x, y, -30.0f}, {0, 0, 1});
-        if (!hit) return engine::Color::Clear();
-        return paintable->TexelAt(layer, hit->uv);
-    }
-};
+using Shop = testing_support::ShopLevel;
 
 }  // namespace
 
 TEST(Stations, IroningSprayingThroughTheStencilAndStampingWithAFinger) {
     TempFolder folder;
     Shop shop(folder.path(), 9);  // iron, stencil spraying, stencil stickers
-    ASSERT_NO_FATAL_FAILURE(shop.DyeAndComplete());
+    ASSERT_TRUE(shop.DyeAndComplete());
     ASSERT_EQ(shop.m->curStage, Stage::Ironing);
     const int starsAfterDye = shop.m->starsCollected;
     const float dyeValue = shop.m->dyeValue;
@@ -227,7 +173,7 @@ TEST(Stations, TheIronWaitsForTheFingerAndBurnsWhenHeldAndAStencilStraightAfterT
     {
         TempFolder folder;
         Shop shop(folder.path(), 2);  // ironing only
-        ASSERT_NO_FATAL_FAILURE(shop.DyeAndComplete());
+        ASSERT_TRUE(shop.DyeAndComplete());
         SceneObject& ironObject = *shop.w.scene().FindWithTag("Iron")->GetChild(0);
         ASSERT_TRUE(shop.WaitFor([&] { return ironObject.activeInHierarchy(); }, 5.0f));
         shop.Seconds(6.0f);
@@ -252,7 +198,7 @@ TEST(Stations, TheIronWaitsForTheFingerAndBurnsWhenHeldAndAStencilStraightAfterT
     }
     TempFolder folder;
     Shop shop(folder.path(), 3);  // stencil spraying right after the dye
-    ASSERT_NO_FATAL_FAILURE(shop.DyeAndComplete());
+    ASSERT_TRUE(shop.DyeAndComplete());
     ASSERT_TRUE(shop.WaitFor([&] { return shop.m->curStage == Stage::SprayStencil; }, 5.0f));
     shop.Seconds(1.0f);
     SceneObject& can = *shop.garment->sprayPainters->GetChild(0);
@@ -267,7 +213,7 @@ TEST(Stations, TheIronWaitsForTheFingerAndBurnsWhenHeldAndAStencilStraightAfterT
 TEST(Stations, ABurnCostsTwoDollarsEveryFifthFrameAndPastFiftyTheStarAndTheIronsOwnStar) {
     TempFolder folder;
     Shop shop(folder.path(), 4);  // ironing, then the stencil: a good dye lights star 1
-    ASSERT_NO_FATAL_FAILURE(shop.DyeAndComplete(shop.garment->designatedColors.size()));
+    ASSERT_TRUE(shop.DyeAndComplete(shop.garment->designatedColors.size()));
     SceneObject& ironObject = *shop.w.scene().FindWithTag("Iron")->GetChild(0);
     TnD_Iron& iron = *ironObject.GetComponent<TnD_Iron>();
     ASSERT_TRUE(shop.WaitFor([&] { return ironObject.activeInHierarchy(); }, 5.0f));
@@ -318,7 +264,7 @@ TEST(Stations, ABurnCostsTwoDollarsEveryFifthFrameAndPastFiftyTheStarAndTheIrons
 TEST(Stations, AStencilCountedAtFortyEightPercentCompletesWithItsStarAndAHundredDollars) {
     TempFolder folder;
     Shop shop(folder.path(), 3);  // stencil spraying right after the dye
-    ASSERT_NO_FATAL_FAILURE(shop.DyeAndComplete());
+    ASSERT_TRUE(shop.DyeAndComplete());
     ASSERT_TRUE(shop.WaitFor([&] { return shop.m->curStage == Stage::SprayStencil; }, 5.0f));
     shop.Seconds(1.0f);
     TnD_Stencil& stencil = *shop.garment->stencil->GetComponent<TnD_Stencil>();
@@ -407,4 +353,26 @@ TEST(Stations, FreehandSprayingScoresNothingAndAStamperReleasedOnArrivalDoesNotS
     ASSERT_TRUE(shop.WaitFor([&] { return sticker.canStamp; }, 0.3f));
     shop.finger.Release();
     EXPECT_EQ(shop.m->stickerValue, 50.0f) << "unlocked, the same lift stamps";
+}
+
+// The ironing station reads as ironing: the board is out of sight while dyeing and, once the
+// garment is at the station, lies under it: across its middle and just below its hem.
+TEST(Stations, TheIroningBoardLiesUnderTheGarmentAtTheIroningStation) {
+    TempFolder folder;
+    Shop shop(folder.path(), 2);  // dye, then ironing
+    SceneObject* board = shop.w.scene().FindWithTag("Env")->FindChild("IroningBoard");
+    ASSERT_NE(board, nullptr);
+    const auto boardBounds = [&] { return board->GetComponent<engine::MeshRenderer>()->bounds(); };
+    EXPECT_LT(boardBounds().max().y, -2.2f) << "under the floor while dyeing";
+    ASSERT_TRUE(shop.DyeAndComplete());
+    ASSERT_TRUE(shop.WaitFor([&] { return shop.m->curStage == Stage::Ironing; }, 3.0f));
+    shop.Seconds(3.0f);  // the garment and the board reach the station
+    const Vec3 hem = shop.garment->transform().position();
+    const engine::Bounds b = boardBounds();
+    EXPECT_LT(b.max().y, hem.y) << "the board's top is under the hem";
+    EXPECT_GT(b.max().y, hem.y - 0.8f) << "close under it";
+    EXPECT_LT(b.min().x, hem.x - 1.0f);
+    EXPECT_GT(b.max().x, hem.x + 1.0f);
+    EXPECT_LT(b.min().z, hem.z);
+    EXPECT_GT(b.max().z, hem.z);
 }

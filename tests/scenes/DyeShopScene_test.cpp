@@ -6,6 +6,7 @@
 
 #include "behaviours/FollowScript.h"
 #include "behaviours/LookAtScript.h"
+#include "dyeshop/DI_Manager.h"
 #include "dyeshop/DI_Player.h"
 #include "platform/animation/Animator.h"
 #include "platform/cloth/Cloth.h"
@@ -13,8 +14,15 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderers.h"
+#include "platform/render/ParticleSystem.h"
 #include "scenes/DyeShopScene.h"
+#include "scenes/SceneCatalog.h"
+#include "scenes/art/Palette.h"
+#include "scenes/art/Shapes.h"
+#include "platform/packages/paint/Paint.h"
+#include "platform/ui/Widgets.h"
 #include "support/World.h"
+#include "tools/DragMouseToMove.h"
 #include "tools/TnD_Iron.h"
 #include "tools/TnD_Stencil.h"
 
@@ -49,15 +57,49 @@ public:
     void OnTriggerEnter(engine::Collider& other) override { entered.insert(other.gameObject().name()); }
 };
 
+// A whole dye-shop scene of `level`, built as the game builds it (at build index 1, after an
+// empty loader), with the garment placed. Its start panel is up until `TapToStart`.
 struct SetFixture {
     DyeShopSet set;
     World world;
-    explicit SetFixture(DyeShopLevel level = Level(), Vec3 garmentAt = dyeshop_set::kGarmentStart)
-        : world([this, level, garmentAt](engine::Scene& s) {
-              set = BuildDyeShopSet(s, level, Assets());
-              set.garment->transform().set_position(garmentAt);
-              set.garment->AddComponent<TriggerProbe>();
-          }) {}
+    explicit SetFixture(DyeShopLevel level = Level(), Vec3 garmentAt = dyeshop_set::kGarmentStart,
+                        const GameAssets& assets = Assets())
+        : world({[](engine::Scene&) {},
+                 [this, level, garmentAt, &assets](engine::Scene& s) {
+                     LevelEntry entry;
+                     entry.name = "Test Shop";
+                     entry.dyeShop = level;
+                     BuildLevelScene(s, entry, assets);
+                     if (set.garment != nullptr) return;  // the game's pre-load of the next level
+                     set = Collect(s);
+                     set.garment->transform().set_position(garmentAt);
+                     set.garment->AddComponent<TriggerProbe>();
+                 }},
+                false) {
+        world.engine().scenes().LoadNow(1);
+    }
+    void TapToStart() {
+        world.Step(2);
+        world.engine().input().QueueClick("startTap");
+        world.Step(2);
+    }
+    // What the set holds, found as the game finds it.
+    static DyeShopSet Collect(engine::Scene& s) {
+        DyeShopSet found;
+        found.garment = s.FindWithTag("Player");
+        found.player = s.FindObjectOfType<DI_Player>(true);
+        found.camera = s.FindWithTag("MainCamera");
+        found.env = s.FindWithTag("Env");
+        found.buckets = s.FindObjectsWithTag("Respawn");
+        std::sort(found.buckets.begin(), found.buckets.end(), [](SceneObject* a, SceneObject* b) {
+            return a->transform().position().x < b->transform().position().x;
+        });
+        if (auto* effects = s.Find("SaleEffects")) {
+            found.moneySpray = effects->GetChild(0)->GetComponent<engine::ParticleSystem>();
+            found.confettiSpray = effects->GetChild(1)->GetComponent<engine::ParticleSystem>();
+        }
+        return found;
+    }
     engine::Scene& scene() { return world.scene(); }
     SceneObject& Tagged(const char* tag) {
         SceneObject* found = scene().FindWithTag(tag);
@@ -85,14 +127,16 @@ TEST(DyeShopScene, TheGameFindsEveryPartWhereItLooks) {
 
     SceneObject& tools = f.Tagged("Tools");
     ASSERT_EQ(tools.childCount(), 2);
+    // The holders come out at their stations; in each the first tool is in hand until the palette
+    // picks another.
     for (int holder = 0; holder < 2; ++holder) {
         SCOPED_TRACE(holder);
         EXPECT_FALSE(tools.GetChild(holder)->activeSelf());
         ASSERT_EQ(tools.GetChild(holder)->childCount(), 8);
-        for (const auto& tool : tools.GetChild(holder)->children()) EXPECT_FALSE(tool->activeSelf());
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(tools.GetChild(holder)->GetChild(i)->activeSelf(), i == 0) << i;
     }
     // Each can shows its colour slot's colour on material 1 of its first renderer.
-    const auto& colors = dyeshop_set::SprayColors();
+    const auto& colors = art::kSprayColors;
     for (int i = 0; i < 8; ++i) {
         auto* renderer = tools.GetChild(0)->GetChild(i)->GetComponentInChildren<engine::MeshRenderer>(true);
         ASSERT_NE(renderer, nullptr);
@@ -104,13 +148,11 @@ TEST(DyeShopScene, TheGameFindsEveryPartWhereItLooks) {
 
     SceneObject& iron = f.Tagged("Iron");
     ASSERT_NE(iron.GetChild(0), nullptr);
-    EXPECT_FALSE(iron.GetChild(0)->activeSelf());
-    EXPECT_NEAR(iron.GetChild(0)->transform().position().z, -4.8f, 0.05f);
+    EXPECT_FALSE(iron.GetChild(0)->activeSelf()) << "the iron shows only at its station";
     EXPECT_NE(iron.GetChild(0)->GetComponent<TnD_Iron>(), nullptr);
 
     SceneObject& stencil = f.Tagged("Stencil");
     EXPECT_NE(stencil.GetComponent<TnD_Stencil>(), nullptr);
-    EXPECT_NEAR(stencil.transform().position().z, 2.6f, 1e-4);
 
     EXPECT_EQ(&f.Tagged("Env"), f.set.env);
     SceneObject& camera = f.Tagged("MainCamera");
@@ -161,7 +203,6 @@ TEST(DyeShopScene, BucketsHoldTheLevelsDyesInTriggersFromTheSurfaceDown) {
         SCOPED_TRACE(i);
         SceneObject& bucket = *f.set.buckets[i];
         EXPECT_EQ(bucket.tag(), "Respawn");
-        EXPECT_NEAR(bucket.transform().position().x, (static_cast<float>(i) - 1.0f) * 3.4f, 1e-5);
         auto* trigger = bucket.GetComponent<engine::BoxCollider>();
         ASSERT_TRUE(trigger && trigger->isTrigger());
         EXPECT_NEAR(trigger->bounds().max().y, 0.0f, 1e-5);
@@ -170,6 +211,11 @@ TEST(DyeShopScene, BucketsHoldTheLevelsDyesInTriggersFromTheSurfaceDown) {
         ASSERT_NE(dye, nullptr);
         const Color c = dye->sharedMaterials[0]->color, want = level.buckets[i];
         EXPECT_TRUE(c.r == want.r && c.g == want.g && c.b == want.b && c.a == want.a) << "the game compares dyes exactly";
+        if (i > 0) {
+            EXPECT_LT(f.set.buckets[i - 1]->GetComponent<engine::BoxCollider>()->bounds().max().x,
+                      trigger->bounds().min().x)
+                << "a garment is never in two buckets' dye at once";
+        }
     }
 }
 
@@ -181,7 +227,7 @@ TEST(DyeShopScene, AGarmentDraggedStraightDownEntersOnlyTheBucketUnderIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
         SetFixture f(Level(), {c.x, 1.5f, 0.0f});
-        f.world.Step();
+        f.TapToStart();
         auto& camera = *engine::Camera::main(f.scene());
         const Vec3 grab = camera.WorldToScreenPoint(f.set.garment->transform().position() + Vec3(0, 3, 0));
         auto& input = f.world.engine().input();
@@ -207,20 +253,6 @@ TEST(DyeShopScene, TheHangingGarmentKeepsItsHemNearThePivot) {
     float lowest = 1e9f;
     for (const Vec3& p : points) lowest = std::min(lowest, p.y);
     EXPECT_GT(lowest, f.set.garment->transform().position().y - 0.2f);
-}
-
-TEST(DyeShopScene, CanIronRaisesTheIroningBoardUnderTheStation) {
-    SetFixture f;
-    SceneObject* board = f.set.env->FindChild("IroningBoard");
-    ASSERT_NE(board, nullptr);
-    f.world.Step();
-    EXPECT_LT(board->transform().position().y, -5.0f) << "parked under the floor while dyeing";
-    f.set.env->GetComponent<engine::Animator>()->SetTrigger("canIron");
-    f.world.Step(150);
-    // The board's top (5 above its feet) stands just under the ironing station's hem at y = 3.
-    const float top = board->transform().position().y + 5.0f;
-    EXPECT_GT(top, 2.5f);
-    EXPECT_LT(top, 3.0f);
 }
 
 TEST(DyeShopScene, TheDyeViewShowsEveryBucketOnAPortraitScreen) {
@@ -269,11 +301,50 @@ TEST(DyeShopScene, TheJourneyThroughTheStationsEndsWithTheGarmentInTheBag) {
 TEST(DyeShopScene, MissingAnimationsAreReportedOnceEachAndTheSetStillRuns) {
     engine::LogCapture log;
     const GameAssets none;  // no clips, no state machines
-    DyeShopSet set;
-    World world([&](engine::Scene& s) { set = BuildDyeShopSet(s, Level(), none); });
-    world.Step(30);
-    EXPECT_EQ(log.Count("no animator controller"), 5u) << "environment, camera, garment, bag, stampers";
-    EXPECT_EQ(log.Count("\"Shop_Stamper\""), 1u) << "eight stampers, one line";
-    ASSERT_NE(set.player, nullptr);
-    EXPECT_NEAR(set.garment->transform().position().y, 1.5f, 1e-4);
+    SetFixture f(Level(), dyeshop_set::kGarmentStart, none);
+    // One scene build reports each missing state machine once, however many objects use it.
+    for (const char* controller : {"Shop_Env", "Shop_Camera", "Shop_Garment", "Shop_Bag", "Shop_Stamper"})
+        EXPECT_EQ(log.Count(std::string("\"") + controller + "\""), 1u) << controller << ": eight stampers, one line";
+    f.world.Step(30);
+    ASSERT_NE(f.set.player, nullptr);
+    EXPECT_NEAR(f.set.garment->transform().position().y, 1.5f, 1e-4);
+}
+
+// A player picks a sticker by its icon: the icon of palette slot i must show the figure and the
+// ink that stamper i prints. The icon draws the figure inside a white disc at kStickerIconScale.
+TEST(DyeShopScene, EachStickerSlotsIconShowsWhatItsStamperPrints) {
+    SetFixture f;
+    SceneObject* palette = f.scene().FindObjectOfType<DI_Manager>()->stickerPallete.Get();
+    SceneObject& stampers = *f.Tagged("Tools").GetChild(1);
+    ASSERT_NE(palette, nullptr);
+    for (int slot = 0; slot < 8; ++slot) {
+        SCOPED_TRACE(slot);
+        const auto* icon = palette->GetChild(slot)->FindChild("icon")->GetComponent<engine::Image>();
+        ASSERT_TRUE(icon && icon->sprite && icon->sprite->texture());
+        const engine::Texture& picture = *icon->sprite->texture();
+        const auto* decal = stampers.GetChild(slot)->GetChild(0)->GetComponent<engine::DecalPainter>();
+        ASSERT_TRUE(decal && decal->texture);
+        const engine::Texture& print = *decal->texture;
+        int compared = 0, agreed = 0;
+        Color ink{0, 0, 0, 0};
+        for (int gy = 0; gy < 48; ++gy)
+            for (int gx = 0; gx < 48; ++gx) {
+                const Vec2 p{(gx + 0.5f) / 24.0f - 1.0f, (gy + 0.5f) / 24.0f - 1.0f};  // the figure's frame
+                const Color printed = print.GetPixelBilinear(0.5f + 0.5f * p.x, 0.5f + 0.5f * p.y);
+                if (printed.a > 0.2f && printed.a < 0.8f) continue;  // the soft edge
+                const Vec2 at = Vec2(0.5f) + 0.5f * art::kStickerIconScale * (60.0f / 64.0f) * p;
+                const Color shown = picture.GetPixelBilinear(at.x, at.y);
+                const bool inked = std::fabs(shown.r - 1.0f) + std::fabs(shown.g - 1.0f) + std::fabs(shown.b - 1.0f) > 0.3f;
+                ++compared;
+                if (inked == (printed.a >= 0.8f)) ++agreed;
+                if (inked && printed.a >= 0.8f) {
+                    ink = {ink.r + shown.r - printed.r, ink.g + shown.g - printed.g, ink.b + shown.b - printed.b, ink.a + 1};
+                }
+            }
+        EXPECT_GT(agreed, compared * 97 / 100) << "the icon's figure covers what the print covers";
+        ASSERT_GT(ink.a, 20.0f) << "the figure is drawn";
+        EXPECT_NEAR(ink.r / ink.a, 0.0f, 0.03f) << "in the print's ink";
+        EXPECT_NEAR(ink.g / ink.a, 0.0f, 0.03f);
+        EXPECT_NEAR(ink.b / ink.a, 0.0f, 0.03f);
+    }
 }

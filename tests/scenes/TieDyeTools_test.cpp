@@ -10,7 +10,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderers.h"
 #include "platform/ui/Widgets.h"
-#include "scenes/TieDyeTools.h"
+#include "scenes/shop/TieDyeKit.h"
 #include "support/Finger.h"
 #include "support/GameWorld.h"
 #include "tools/DragMouseToMove.h"

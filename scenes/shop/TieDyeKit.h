@@ -16,13 +16,9 @@
 //   TnD_ObjectRotator); another cloud bursts round the garment at the finish when the level ends.
 // - A close-up camera (TnD_Camera) watches the bandana while it is held, drawn into a picture on
 //   the HUD.
-// Every dye-shop garment also gets a ClothHandler beside its cloth.
 #pragma once
 
 #include "platform/Engine.h"
-#include "scenes/ControlRig.h"
-#include "scenes/DyeShopScene.h"
-#include "scenes/LevelTable.h"
 
 class DragMouseToMove;
 class DI_Manager;
@@ -35,8 +31,7 @@ class Camera;
 class Image;
 }  // namespace engine
 
-void EquipTieDye(engine::Scene& scene, const ControlRig& rig, const DyeShopSet& set, const DyeShopLevel& level,
-                 const GameAssets& assets);
+// The kit is built by shop::BuildTieDyeKit (scenes/shop/ShopBuild.h).
 
 // On a piece that is picked up by pressing on it: its drag is on from a press on its collider to
 // the release.

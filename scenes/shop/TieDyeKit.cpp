@@ -1,11 +1,10 @@
-#include "scenes/TieDyeTools.h"
+#include "scenes/shop/TieDyeKit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "behaviours/TnD_Camera.h"
-#include "dyeshop/ClothHandler.h"
 #include "dyeshop/DI_Player.h"
 #include "dyeshop/DI_SparkleSpawner.h"
 #include "platform/cloth/Cloth.h"
@@ -18,7 +17,9 @@
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Widgets.h"
+#include "scenes/art/Palette.h"
 #include "scenes/kit/Kit.h"
+#include "scenes/shop/ShopBuild.h"
 #include "scenes/models/TieDye.h"
 #include "shell/UIController.h"
 #include "tools/DragMouseToMove.h"
@@ -56,14 +57,6 @@ constexpr int kCloseUpSize = 192;
 using kit::At;
 using kit::KinematicBody;
 using kit::MakeMaterial;
-
-// Every dye-shop garment's cloth gets its handler, as the bonus garments' templates will.
-void HandleCloth(const DyeShopSet& set) {
-    if (set.player == nullptr || !set.player->meshObj) return;
-    SceneObject& holder = *set.player->meshObj;
-    if (holder.GetComponent<engine::Cloth>() != nullptr && holder.GetComponent<ClothHandler>() == nullptr)
-        holder.AddComponent<ClothHandler>();
-}
 
 // The bandana's recipe: the level's design scaled from the garment's height to the bandana's.
 TieDyeRecipe BandanaRecipe(const DyeShopLevel& level) {
@@ -234,10 +227,13 @@ void TieDyeKit::Update() {
         finishSparkles->SetActive(true);
 }
 
-void EquipTieDye(Scene& scene, const ControlRig& rig, const DyeShopSet& set, const DyeShopLevel& level,
-                 const GameAssets&) {
-    HandleCloth(set);
-    if (!level.tieDye) return;
+namespace shop {
+
+void BuildTieDyeKit(ShopBuild& b) {
+    if (!b.level.tieDye) return;
+    Scene& scene = b.scene;
+    const DyeShopSet& set = b.set;
+    const DyeShopLevel& level = b.level;
 
     const size_t n = level.buckets.size();
     const float rowHalf = n > 0 ? std::fabs(dyeshop_set::BucketX(n - 1, n)) + kBucketRadius : 0.0f;
@@ -264,20 +260,14 @@ void EquipTieDye(Scene& scene, const ControlRig& rig, const DyeShopSet& set, con
     auto& cam = camObj.AddComponent<engine::Camera>();
     cam.fieldOfView = 30.0f;
     cam.clearFlags = engine::CameraClearFlags::SolidColor;
-    cam.backgroundColor = Color{1.0f, 0.88f, 0.78f, 1.0f};
+    cam.backgroundColor = art::kShopBackground;
     cam.targetTexture = std::make_shared<engine::RenderTexture>(kCloseUpSize, kCloseUpSize);
     camObj.AddComponent<TnD_Camera>().obj = bandana.gameObject();
     glue.closeUp = cam;
 
-    UIController* ui = rig.ui != nullptr ? rig.ui->GetComponent<UIController>() : nullptr;
-    if (ui == nullptr) ui = scene.FindObjectOfType<UIController>(true);
-    glue.ui = ui;
-    if (ui == nullptr || !ui->hudPanel) {
-        engine::LogWarning(kLog, "no HUD panel for the fabric meter and the close-up; they are left out");
-        return;
-    }
-    glue.meter = BuildMeter(scene, *ui->hudPanel);
-    auto& picture = scene.CreateObject("tieDyeCloseUp", ui->hudPanel.Get());
+    glue.ui = b.ui;
+    glue.meter = BuildMeter(scene, b.hudPanel);
+    auto& picture = scene.CreateObject("tieDyeCloseUp", &b.hudPanel);
     hud::Place(picture, {1.0f, 1.0f}, {-150, -420}, {220, 220});
     auto& image = picture.AddComponent<engine::Image>();
     image.sprite = engine::Sprite::Create(cam.targetTexture->texture(), {0, 0, kCloseUpSize, kCloseUpSize});
@@ -285,3 +275,5 @@ void EquipTieDye(Scene& scene, const ControlRig& rig, const DyeShopSet& set, con
     picture.SetActive(false);
     glue.closeUpPicture = picture;
 }
+
+}  // namespace shop

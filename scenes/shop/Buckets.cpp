@@ -1,0 +1,51 @@
+// The level's dyes in a row of buckets.
+#include <string>
+
+#include "platform/core/Log.h"
+#include "scenes/kit/Kit.h"
+#include "scenes/models/Props.h"
+#include "scenes/shop/ShopBuild.h"
+
+using engine::Color;
+using engine::Vec3;
+using namespace dyeshop_set;
+
+namespace {
+
+constexpr float kBucketHeight = 2.2f;
+// The dye stands a little under the rim's top, so the lip reads.
+constexpr float kDyeLevel = -0.06f;
+// The trigger: from the surface down to the garment's lowest pivot, narrow enough that a garment
+// at a side bucket's dipping channel (its inner edge) never reaches the neighbour's trigger, and
+// deep enough towards +z to keep the garment, which drifts back by 2 as it sinks.
+constexpr float kTriggerHalfWidth = 0.9f;
+constexpr float kTriggerBottom = -10.0f;
+constexpr float kTriggerFront = -0.9f, kTriggerBack = 2.6f;
+
+}  // namespace
+
+namespace shop {
+
+void BuildBuckets(ShopBuild& b) {
+    const DyeShopLevel& level = b.level;
+    if (level.buckets.empty()) engine::LogWarning("scenes", "dye shop: the level has no dye buckets");
+    auto& row = b.scene.CreateObject("Buckets");
+    const auto pail = models::Bucket(kBucketRadius, kBucketHeight);
+    auto disc = models::DyeSurface(models::BucketDyeRadius(kBucketRadius));
+    for (auto& v : disc->vertices) v.y += kDyeLevel;
+    disc->RecalculateBounds();
+    const auto pailMaterial = kit::MakeMaterial("Pail", Color::White(), 0.45f);
+    for (size_t i = 0; i < level.buckets.size(); ++i) {
+        auto& bucket = kit::PlacedObject(b.scene, &row, "Bucket" + std::to_string(i),
+                                         {BucketX(i, level.buckets.size()), 0.0f, 0.0f});
+        bucket.set_tag("Respawn");
+        // The dye: its material's base colour is the colour the garment takes, compared exactly.
+        kit::AddMesh(bucket, disc, {kit::MakeMaterial("Dye" + std::to_string(i), level.buckets[i], 0.85f)});
+        kit::AddTriggerBox(bucket, {0.0f, 0.5f * kTriggerBottom, 0.5f * (kTriggerFront + kTriggerBack)},
+                           {2.0f * kTriggerHalfWidth, -kTriggerBottom, kTriggerBack - kTriggerFront});
+        kit::MeshObject(b.scene, &bucket, "Pail", pail, pailMaterial, Vec3(0.0f));
+        b.set.buckets.push_back(&bucket);
+    }
+}
+
+}  // namespace shop
