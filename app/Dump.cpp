@@ -1,6 +1,7 @@
 #include "app/Dump.h"
 
 #include "app/GalleryDump.h"
+#include "bonus/BonusManager.h"
 #include "dyeshop/DI_Manager.h"
 #include "dyeshop/DI_Player.h"
 #include "minigames/WM_Beam.h"
@@ -166,8 +167,21 @@ ordered_json DumpState(engine::Engine& engine) {
             manager->VisitFields(visitor);
             dump["manager"] = fields;
         }
-    if (scene != nullptr)
-        if (auto* garment = scene->FindObjectOfType<DI_Player>()) dump["player"] = Player(*garment);
+    const BonusManager* series = scene ? scene->FindObjectOfType<BonusManager>() : nullptr;
+    if (series != nullptr) {
+        ordered_json fields = ordered_json::object();
+        JsonFields visitor(fields);
+        series->VisitFields(visitor);
+        dump["bonus"] = fields;
+    }
+    if (scene != nullptr) {
+        // In a bonus series the garment is the one on the line, when there is one.
+        const DI_Player* garment = nullptr;
+        if (series != nullptr && series->garmentOnLine() != nullptr)
+            garment = series->garmentOnLine()->GetComponent<DI_Player>();
+        if (garment == nullptr) garment = scene->FindObjectOfType<DI_Player>();
+        if (garment != nullptr) dump["player"] = Player(*garment);
+    }
     if (scene != nullptr)
         if (auto* scale = scene->FindObjectOfType<WM_ScalesText>()) dump["weighing"] = Weighing(*scene, *scale);
     if (scene != nullptr && scene->buildIndex() < 0 && scene->name() == kGallerySceneName)

@@ -249,6 +249,7 @@ engine::Sequence BonusManager::FinishLevel(bool failed) {
     completed += std::to_string(totalOrderCount);
     SetText(productsCompletedTxt, std::move(completed));
     if (endScreenPanel) endScreenPanel->SetActive(true);
+    if (retryBtn) retryBtn->SetActive(failed);
     if (manager && manager->receiptPanel)
         if (SceneObject* holder = manager->receiptPanel->parent()) holder->SetActive(false);
     if (manager) StartSequence(manager->BonusComplete(0.5f, failed));

@@ -49,6 +49,7 @@ public:
     Object hudBonusPanel;  // its first two children are the counters, shown once a garment is in
     Object endScreenPanel;
     engine::Handle<engine::Button> nextBtn;  // calls onCompleteProduct
+    Object retryBtn;  // scene wiring: the end screen's retry, shown only after a failure
 
     static constexpr float kPassMark = 70.0f;  // a match above this completes an order
     static constexpr const char* kTickState = "TnD_BonusTimer_Tick";

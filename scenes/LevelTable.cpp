@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/JsonText.h"
+#include "scenes/BonusSeriesEntry.h"
 #include "scenes/LevelTableReader.h"
 
 using nlohmann::json;
@@ -126,8 +127,7 @@ std::optional<Fault> ReadBuyers(const json& item, const std::string& where, DyeS
 
 std::optional<Fault> ReadDyeShop(const json& item, const std::string& where, DyeShopLevel& level) {
     level = DefaultDyeShopLevel();
-    if (auto f = ReadDesign(item, where, level)) return f;
-    if (auto f = ReadBuckets(item, where, level)) return f;
+    if (auto f = ReadGarmentLook(item, where, level)) return f;
     if (auto f = ReadStations(item, where, level)) return f;
     if (auto f = ReadBuyers(item, where, level)) return f;
     if (auto starts = item.find("startsWith"); starts != item.end()) {
@@ -139,13 +139,6 @@ std::optional<Fault> ReadDyeShop(const json& item, const std::string& where, Dye
         if (!tieDye->is_boolean()) return Fault{where + ".tieDye", "expected true or false"};
         level.tieDye = tieDye->get<bool>();
     }
-    if (auto garment = item.find("garment"); garment != item.end()) {
-        if (!garment->is_string() || (*garment != "tshirt" && *garment != "dress"))
-            return Fault{where + ".garment", "expected \"tshirt\" or \"dress\""};
-        level.garment = *garment == "dress" ? GarmentStyle::Dress : GarmentStyle::TShirt;
-    }
-    if (auto color = item.find("garmentColor"); color != item.end())
-        if (auto f = ReadColor(*color, where + ".garmentColor", level.garmentColor)) return f;
     if (auto stages = item.find("stagesCount"); stages != item.end()) {
         if (!stages->is_number_integer() || *stages < 0 || *stages > 10)
             return Fault{where + ".stagesCount", "expected a whole number 0..10"};
@@ -179,6 +172,7 @@ const KindReader kKinds[] = {
     {"dyeshop", SceneKind::DyeShop, kDyeShopKeys, ReadDyeShopEntry},
     {"weighing", SceneKind::Weighing, kWeighingKeys, ReadWeighingEntry},
     {"glider", SceneKind::Glider, kGliderKeys, ReadGliderEntry},
+    {"bonusSeries", SceneKind::BonusSeries, kBonusSeriesKeys, ReadBonusSeriesEntry},
 };
 
 std::optional<Fault> ReadKind(const json& item, const std::string& where, const KindReader*& out) {
@@ -230,6 +224,19 @@ std::optional<Fault> CheckOrder(const LevelTable& table) {
 }
 
 }  // namespace
+
+LevelCheck ReadGarmentLook(const json& item, const std::string& where, DyeShopLevel& level) {
+    if (auto f = ReadDesign(item, where, level)) return f;
+    if (auto f = ReadBuckets(item, where, level)) return f;
+    if (auto garment = item.find("garment"); garment != item.end()) {
+        if (!garment->is_string() || (*garment != "tshirt" && *garment != "dress"))
+            return Fault{where + ".garment", "expected \"tshirt\" or \"dress\""};
+        level.garment = *garment == "dress" ? GarmentStyle::Dress : GarmentStyle::TShirt;
+    }
+    if (auto color = item.find("garmentColor"); color != item.end())
+        if (auto f = ReadColor(*color, where + ".garmentColor", level.garmentColor)) return f;
+    return std::nullopt;
+}
 
 DyeShopLevel DefaultDyeShopLevel() {
     DyeShopLevel level;

@@ -17,6 +17,10 @@
 // puts the tie-dye tools (injector, sponge, margins) in the level.
 //
 // A weighing entry's own keys are in scenes/WeighingLevel.h.
+// A bonus series ("kind": "bonusSeries") lists its "designs", one to ten, each with its "design"
+// bands, exactly three "buckets" (the dyes the three buckets take while that design is on the
+// line), and optionally its "garment" and "garmentColor"; "dipsCounter" (default 30, 1..999) is
+// the budget of dips the whole series shares.
 //
 // The build index of a scene is its place in the array. Index 0 is the loader and the only loader;
 // there are at least twelve scenes (the scene order jumps to index 11 after the last scene).
@@ -40,7 +44,7 @@
 #include "scenes/WeighingLevel.h"
 #include "shell/GameController.h"
 
-enum class SceneKind { Loader, DyeShop, Weighing, Glider };
+enum class SceneKind { Loader, DyeShop, Weighing, Glider, BonusSeries };
 enum class GarmentStyle { TShirt, Dress };
 
 struct Celebrity {
@@ -63,13 +67,22 @@ struct DyeShopLevel {
     std::vector<Celebrity> celebrities;  // five, taking turns
 };
 
+// What a designer sets on a bonus series: the designs to dye, one garment each, in order, and the
+// budget of dips they share.
+struct BonusSeriesLevel {
+    // Each design's bands, its three bucket colours, the garment's cut and cloth colour.
+    std::vector<DyeShopLevel> designs;
+    int dipsCounter = 30;
+};
+
 struct LevelEntry {
     std::string name;
     SceneKind kind = SceneKind::DyeShop;
     ReplayStates replayState = ReplayStates::Loop;
-    DyeShopLevel dyeShop;  // for kind DyeShop
-    WeighingLevel weighing;  // for kind Weighing
-    GliderCourse glider;   // for kind Glider
+    DyeShopLevel dyeShop;          // for kind DyeShop
+    WeighingLevel weighing;        // for kind Weighing
+    GliderCourse glider;           // for kind Glider
+    BonusSeriesLevel bonusSeries;  // for kind BonusSeries
 };
 
 // A playable level for entries that give no design of their own: two bands, three buckets.

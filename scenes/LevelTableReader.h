@@ -17,6 +17,8 @@
 
 #include "platform/core/Math.h"
 
+struct DyeShopLevel;
+
 struct LevelFault {
     std::string where;  // "scenes[3].customers"
     std::string what;   // "unknown key \"hapy\" (did you mean \"happy\"?)"
@@ -42,3 +44,8 @@ LevelCheck ReadColor(const nlohmann::json& value, const std::string& where, engi
 // The optional array of strings under `key` of `object`; absent leaves `out` as it is.
 LevelCheck ReadStrings(const nlohmann::json& object, std::string_view key, const std::string& where,
                        std::vector<std::string>& out);
+
+// What a dye garment looks like and is dyed in: its "design" (two to four bands), its "buckets"
+// (holding every colour of the design), its "garment" cut and "garmentColor". Absent keys leave
+// `level` as it is. Shared by every kind of scene that has dye garments.
+LevelCheck ReadGarmentLook(const nlohmann::json& item, const std::string& where, DyeShopLevel& level);

@@ -45,17 +45,20 @@ void AddGlitter(engine::Scene& scene, engine::SceneObject& backdrop) {
 
 namespace shop {
 
-void BuildRoom(ShopBuild& b) {
+void BuildShopLight(engine::Scene& scene) {
     // The shop's light falls from above and behind the viewer, as steeply as it runs into the
     // room, so the floor, the dye in the buckets and the garment facing the camera are lit alike
     // and a dyed band reads as its bucket's colour.
-    auto& sun = b.scene.CreateObject("ShopLight");
+    auto& sun = scene.CreateObject("ShopLight");
     sun.transform().set_rotation(engine::LookRotation(glm::normalize(Vec3(0.35f, -0.66f, 0.66f))));
     auto& light = sun.AddComponent<engine::DirectionalLight>();
     light.color = Color{1.0f, 0.97f, 0.92f, 1.0f};
     light.intensity = 0.72f;
     light.ambient = Color{0.52f, 0.54f, 0.56f, 1.0f};  // with the light, white on a lit face
+}
 
+void BuildRoom(ShopBuild& b) {
+    BuildShopLight(b.scene);
     auto& env = b.scene.CreateObject("Env");
     env.set_tag("Env");
     b.set.env = &env;

@@ -57,6 +57,7 @@ inline constexpr float kStencilWidth = 3.0f, kStencilHeight = 3.4f;
 
 // The parts, in the order a dye-shop scene builds them.
 void BuildShopHud(ShopBuild& b);     // stage flags, tip, design card, complete and flip buttons, aim
+void BuildShopLight(engine::Scene& scene);  // the shop's light, under which a dye reads true
 void BuildRoom(ShopBuild& b);        // the room and the station furniture its animator moves
 void BuildBuckets(ShopBuild& b);     // the level's dyes in their buckets
 void BuildGarment(ShopBuild& b);     // the garment, its cloth, paint, drag and effects
@@ -66,6 +67,5 @@ void BuildSprayStation(ShopBuild& b);    // the spray cans, the colour palette, 
 void BuildStickerStation(ShopBuild& b);  // the stampers, the sticker palette and offer
 void BuildSale(ShopBuild& b);        // the bag, the sale effects, the buyer and the sale's panels
 void BuildTieDyeKit(ShopBuild& b);   // the bandana, injector, sponge and margins where asked for
-void BuildDecor(ShopBuild& b);       // the wall fan, the spool shelf, the design card's guide press
 
 }  // namespace shop

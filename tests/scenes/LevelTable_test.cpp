@@ -140,3 +140,55 @@ TEST(LevelTable, RefusesUnknownKeysAtEveryDepthAndNamesSyntaxErrorsByLineAndColu
         EXPECT_NE(r.error.find(c.fault), std::string::npos) << r.error;
     }
 }
+
+TEST(LevelTable, SceneFiveIsABonusSeriesOfFourDesignsOnThirtyDips) {
+    auto r = LoadLevelTable(DefaultAssetFolder() / "levels.json");
+    ASSERT_TRUE(r.table) << r.error;
+    const LevelEntry& entry = r.table->scenes[5];
+    ASSERT_EQ(entry.kind, SceneKind::BonusSeries);
+    EXPECT_EQ(entry.bonusSeries.dipsCounter, 30);
+    ASSERT_GE(entry.bonusSeries.designs.size(), 4u);
+    for (const DyeShopLevel& design : entry.bonusSeries.designs) {
+        EXPECT_EQ(design.buckets.size(), 3u);
+        EXPECT_GE(design.design.size(), 2u);
+    }
+}
+
+// A bonus series entry is checked like the others: each fault names its place, unknown keys
+// included, at the entry and in each design.
+TEST(LevelTable, ABonusSeriesEntryNamesItsFault) {
+    const std::string design = R"({"design":[{"depth":4,"color":[1,0,0,1]},{"depth":2,"color":[0,0,1,1]}],"buckets":[[1,0,0,1],[0,0,1,1],[0,1,0,1]]})";
+    const std::string series = R"(,{"name":"B","kind":"bonusSeries",)";
+    struct Case {
+        std::string fields;
+        std::string fault;
+    } cases[] = {
+        {R"("dipsCounter":30)", "scenes[14].designs: expected one to ten designs"},
+        {R"("designs":[])", "scenes[14].designs: expected one to ten designs"},
+        {R"("designs":[)" + design + R"(],"dipsCounter":0)", "scenes[14].dipsCounter: expected a whole number 1..999"},
+        {R"("designs":[)" + design + R"(],"dipsCounter":2.5)", "scenes[14].dipsCounter: expected a whole number"},
+        {R"("designs":[)" + design + R"(],"dips":30)", "scenes[14]: unknown key \"dips\" (known: name, kind, replayState, designs, dipsCounter)"},
+        {R"("designs":[)" + design + R"(],"dipCounter":30)", "unknown key \"dipCounter\" (did you mean \"dipsCounter\"?)"},
+        {R"("designs":[)" + design + R"(,7])", "scenes[14].designs[1]: expected an object"},
+        {R"("designs":[{"buckets":[[1,0,0,1],[0,0,1,1],[0,1,0,1]]}])", "scenes[14].designs[0].design: each design needs its bands"},
+        {R"("designs":[{"design":[{"depth":4,"color":[1,0,0,1]},{"depth":2,"color":[0,0,1,1]}],"buckets":[[1,0,0,1],[0,0,1,1]]}])",
+         "scenes[14].designs[0].buckets: expected three colours"},
+        {R"("designs":[{"design":[{"depth":4,"color":[1,0,0,1]},{"depth":2,"color":[1,1,0,1]}],"buckets":[[1,0,0,1],[0,0,1,1],[0,1,0,1]]}])",
+         "scenes[14].designs[0].design[1].color: no bucket holds this colour"},
+        {R"("designs":[{"design":[{"depth":4,"color":[1,0,0,1]},{"depth":2,"color":[0,0,1,1]}],"buckets":[[1,0,0,1],[0,0,1,1],[0,1,0,1]],"garmnt":"dress"}])",
+         "scenes[14].designs[0]: unknown key \"garmnt\" (did you mean \"garment\"?)"},
+        {R"("designs":[)" + design + R"(],"stations":["iron"])", "scenes[14]: unknown key \"stations\""},
+    };
+    for (const Case& c : cases) {
+        auto r = ParseLevelTable(Table(series + c.fields + "}"), "levels.json");
+        EXPECT_FALSE(r.table) << c.fields;
+        EXPECT_NE(r.error.find(c.fault), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.rfind("levels.json: ", 0), 0u) << r.error;
+    }
+    auto plain = ParseLevelTable(Table(series + R"("designs":[)" + design + "," + design + "]}"), "t");
+    ASSERT_TRUE(plain.table) << plain.error;
+    const BonusSeriesLevel& read = plain.table->scenes.back().bonusSeries;
+    EXPECT_EQ(read.designs.size(), 2u);
+    EXPECT_EQ(read.dipsCounter, 30) << "thirty dips unless the entry says otherwise";
+    EXPECT_EQ(read.designs[1].design[1].dyeAmount, 2.0f);
+}

@@ -1,0 +1,122 @@
+#include "app/validator/BonusSeriesPlayer.h"
+
+#include <sstream>
+#include <string>
+
+#include "bonus/BonusManager.h"
+#include "dyeshop/DI_Player.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderers.h"
+#include "shell/UIController.h"
+
+namespace validator {
+
+namespace {
+
+constexpr float kAbove = 1.5f;  // the garment's hem out of the dye
+
+class SeriesPlayer {
+public:
+    explicit SeriesPlayer(PlaySession& s) : s_(s) {}
+
+    LevelOutcome Play() {
+        s_.Seconds(0.5f);
+        s_.Click("startTap");
+        bonus_ = s_.scene().FindObjectOfType<BonusManager>();
+        ui_ = s_.scene().FindObjectOfType<UIController>();
+        if (bonus_ == nullptr || ui_ == nullptr) return Stopped("the scene has no bonus series");
+        while (!bonus_->hasEnded()) {
+            if (!s_.WaitFor([&] { return OnLineAndDraggable(); }, 5.0f)) return Stopped("no garment came onto the line");
+            if (!DyeTheDesign()) return Stopped(fault_);
+            if (bonus_->hasEnded()) break;  // the last dip handed it in
+            if (!s_.WaitFor([&] { return bonus_->nextBtn->interactable; }, 3.0f))
+                return Stopped("the next button never became pressable");
+            s_.Click("nextBtn");
+        }
+        s_.WaitFor([&] { return ui_->levelCompleteText && !ui_->levelCompleteText->text.empty(); }, 3.0f);
+        s_.Seconds(0.5f);
+        return Read();
+    }
+
+private:
+    bool OnLineAndDraggable() {
+        engine::SceneObject* g = bonus_->garmentOnLine();
+        return g != nullptr && g->GetComponent<DragMouseToMove>()->enabled();
+    }
+
+    engine::SceneObject* BucketOf(const engine::Color& dye) {
+        for (const auto& bucket : bonus_->containers)
+            if (auto* renderer = bucket ? bucket->GetComponent<engine::MeshRenderer>() : nullptr)
+                if (!renderer->sharedMaterials.empty() && engine::ColorsEqual(renderer->sharedMaterials[0]->color, dye))
+                    return bucket.Get();
+        return nullptr;
+    }
+
+    // The dipping channel: the inner edge of a side bucket, the middle of the central one.
+    static float ChannelX(engine::SceneObject& bucket) {
+        const engine::Bounds b = bucket.GetComponent<engine::Collider>()->bounds();
+        if (b.center.x < -2.0f) return b.max().x;
+        if (b.center.x > 2.0f) return b.min().x;
+        return b.center.x;
+    }
+
+    // One dip to `depth` and out; with no dips left, leaving the dye hands the garment in and it
+    // slides away, so the finger follows it in short goes and lets go once it is handed in.
+    bool Dip(engine::SceneObject& g, const engine::Color& dye, float depth) {
+        engine::SceneObject* bucket = BucketOf(dye);
+        if (bucket == nullptr) return Failed("no bucket holds a colour of the design");
+        const float x = ChannelX(*bucket);
+        bool ok = s_.DragTo(g, {x, kAbove});
+        ok = ok && s_.DragTo(g, {x, 0.3f - depth}, 0.05f);
+        ok = ok && s_.DragTo(g, {x, -depth}, 0.02f, 900, 1.0f);
+        bool out = false;
+        for (int go = 0; ok && !out && go < 100 && bonus_->IsOnLine(g); ++go) out = s_.DragTo(g, {x, kAbove}, 0.05f, 8);
+        s_.Release();
+        s_.Seconds(0.6f);
+        if (ok && (out || !bonus_->IsOnLine(g))) return true;
+        std::ostringstream why;
+        why << "garment " << bonus_->curCount << " cannot be dipped " << depth << " deep at x " << x;
+        return Failed(why.str());
+    }
+
+    bool DyeTheDesign() {
+        engine::SceneObject& g = *bonus_->garmentOnLine();
+        const DyeDesign design = g.GetComponent<DI_Player>()->designatedColors;
+        for (const DI_Dye& band : design)
+            if (!Dip(g, band.dyeColor, band.dyeAmount + 0.1f)) return false;
+        return true;
+    }
+
+    LevelOutcome Read() {
+        LevelOutcome out;
+        const std::string banner = ui_->levelCompleteText ? ui_->levelCompleteText->text : "";
+        out.reached = banner + " " + bonus_->productsCompletedTxt->text + " orders, " + bonus_->totalIncomeTxt->text +
+                      ", " + std::to_string(bonus_->dipsCounter) + " dips left";
+        out.best = banner == "BONUS COMPLETE!" && bonus_->curOrderCount == 0;
+        if (!out.best) out.why = "the series ended with " + std::to_string(bonus_->curOrderCount) + " orders left";
+        return out;
+    }
+
+    LevelOutcome Stopped(const std::string& why) {
+        LevelOutcome out;
+        out.reached = "stopped";
+        out.why = why;
+        return out;
+    }
+
+    bool Failed(const std::string& why) {
+        fault_ = why;
+        return false;
+    }
+
+    PlaySession& s_;
+    BonusManager* bonus_ = nullptr;
+    UIController* ui_ = nullptr;
+    std::string fault_;
+};
+
+}  // namespace
+
+LevelOutcome PlayBonusSeries(PlaySession& session) { return SeriesPlayer(session).Play(); }
+
+}  // namespace validator
