@@ -57,10 +57,12 @@ void BuildSettingsPanel(engine::Scene& scene, SceneObject& canvas, UIController&
     Label(scene, sheet, "settingsTitle", "SETTINGS", 72, {0.5f, 1.0f}, {0, -90});
     ui.sfxBtn = Toggle(scene, sheet, "sfxBtn", "SOUND", ui, &UIController::OnSFXButton, 120);
     ui.vibrationBtn = Toggle(scene, sheet, "vibrationBtn", "VIBRATION", ui, &UIController::OnVibrateButton, -60);
-    ui.gdprBtn = TapButton(scene, sheet, "gdprBtn", ui, &UIController::ShowGDPR, {0.5f, 0.0f}, {0, 230}, {520, 110},
-                           Color{0.45f, 0.45f, 0.55f, 1});
-    TapButton(scene, sheet, "closeSettingsBtn", ui, &UIController::DeactivateSettingsPanel, {1.0f, 1.0f}, {-60, -60},
-              {100, 100}, Color{0.9f, 0.3f, 0.35f, 1});
+    // No consent button: the consent screen belongs to the publisher's services, and a button that
+    // opens nothing is not offered.
+    auto& close = TapButton(scene, sheet, "closeSettingsBtn", ui, &UIController::DeactivateSettingsPanel, {1.0f, 1.0f},
+                            {-60, -60}, {100, 100}, Color{0.9f, 0.3f, 0.35f, 1});
+    engine::Text& cross = Label(scene, close, "closeSettingsLabel", "X", 64, {0.5f, 0.5f}, {0, 0});
+    cross.gameObject().GetComponent<engine::UIRect>()->sizeDelta = {100, 90};  // within its button
 }
 
 SceneObject& BuildLevelComplete(engine::Scene& scene, SceneObject& canvas, UIController& ui, const GameAssets& assets) {

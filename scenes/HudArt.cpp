@@ -33,7 +33,7 @@ std::shared_ptr<engine::Sprite> DrawLock();
 std::shared_ptr<engine::Sprite> DrawSticker(int index);
 std::shared_ptr<engine::Sprite> DrawStamp(Color ink);
 std::shared_ptr<engine::Sprite> DrawDisc(Color fill);
-std::shared_ptr<engine::Sprite> DrawDesignCard(const DyeDesign& design, Color garment);
+std::shared_ptr<engine::Sprite> DrawDesignCard(const DyeDesign& design, Color garment, bool dress);
 
 // Pictures are shared, read-only data: each is drawn once per run and handed to every scene that
 // asks for the same one (scene builds stay fast, and the pre-load of the next level too).
@@ -85,10 +85,10 @@ std::shared_ptr<engine::Sprite> Disc(Color fill) {
     return Remembered(Key("disc", {fill}), [=] { return DrawDisc(fill); });
 }
 
-std::shared_ptr<engine::Sprite> DesignCard(const DyeDesign& design, Color garment) {
-    std::string key = Key("design", {garment});
+std::shared_ptr<engine::Sprite> DesignCard(const DyeDesign& design, Color garment, bool dress) {
+    std::string key = Key(dress ? "dressDesign" : "design", {garment});
     for (const DI_Dye& band : design) key += Key(":", {band.dyeColor}) + std::to_string(band.dyeAmount);
-    return Remembered(key, [&] { return DrawDesignCard(design, garment); });
+    return Remembered(key, [&] { return DrawDesignCard(design, garment, dress); });
 }
 
 namespace {
@@ -150,11 +150,20 @@ std::shared_ptr<engine::Sprite> DrawDisc(Color fill) {
     return c.Finish("disc");
 }
 
-std::shared_ptr<engine::Sprite> DrawDesignCard(const DyeDesign& design, Color garment) {
+// The card's garment, the hem at y = 12 and the top at 112: a T-shirt's body and two short
+// sleeves, or a dress's bodice on straps over a flared skirt.
+Shape CardSilhouette(bool dress) {
+    if (!dress) return Union(RoundedBox({64, 62}, {30, 50}, 4), RoundedBox({64, 100}, {50, 12}, 6));
+    const Shape skirt = Union(Triangle({26, 12}, {102, 12}, {82, 74}), Triangle({26, 12}, {82, 74}, {46, 74}));
+    const Shape bodice = RoundedBox({64, 86}, {20, 16}, 4);
+    const Shape straps = Union(RoundedBox({50, 104}, {3, 8}, 2), RoundedBox({78, 104}, {3, 8}, 2));
+    return Union(Union(skirt, bodice), straps);
+}
+
+std::shared_ptr<engine::Sprite> DrawDesignCard(const DyeDesign& design, Color garment, bool dress) {
     Canvas c(128);
     c.Paint(RoundedBox({64, 64}, {62, 62}, 14), Color{1, 1, 1, 0.92f});
-    // The garment's silhouette: a body and two short sleeves, the hem at y = 12, the collar at 112.
-    const Shape body = Union(RoundedBox({64, 62}, {30, 50}, 4), RoundedBox({64, 100}, {50, 12}, 6));
+    const Shape body = CardSilhouette(dress);
     c.Paint(body, garment);
     // Shallower bands are painted last, over the deeper ones: each reaches up from the hem to its
     // depth, the card spanning a depth of 8 from hem to collar.

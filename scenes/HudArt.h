@@ -26,8 +26,8 @@ std::shared_ptr<engine::Sprite> Sticker(int index);
 std::shared_ptr<engine::Sprite> Stamp(engine::Color ink);
 // A filled disc.
 std::shared_ptr<engine::Sprite> Disc(engine::Color fill);
-// The requested design as a card: a garment outline with the bands from the hem up, each as
-// tall as its depth says (the card spans a depth of 8).
-std::shared_ptr<engine::Sprite> DesignCard(const DyeDesign& design, engine::Color garment);
+// The requested design as a card: the level's garment (a T-shirt, or a dress when `dress`) with
+// the bands from the hem up, each as tall as its depth says (the card spans a depth of 8).
+std::shared_ptr<engine::Sprite> DesignCard(const DyeDesign& design, engine::Color garment, bool dress = false);
 
 }  // namespace hudart

@@ -16,6 +16,7 @@
 #include "scenes/models/Props.h"
 #include "scenes/models/Shop.h"
 #include "scenes/shop/ShopBuild.h"
+#include "scenes/shop/SaleWiring.h"
 #include "shell/GameController.h"
 #include "shell/UIController.h"
 
@@ -95,6 +96,7 @@ void BuildBuyer(engine::Scene& scene, SceneObject& saleLayer, DI_Manager& m) {
     m.receiptPanel = receipt;
 
     auto& customer = Panel(scene, saleLayer, "customerPanel", false);
+    m.customerPanel = customer;  // the manager shows it with the buyer's portrait, bubble and caption
     m.customerTxt = Label(scene, customer, "customerTxt", "CUSTOMER OFFER", 70, {0.5f, 0.42f}, {0, 0});
     auto& portrait = Picture(scene, customer, "customerImage", nullptr, {0.5f, 0.28f}, {-300, 0}, {260, 260});
     m.customerImage = *portrait.GetComponent<engine::Image>();
@@ -115,6 +117,8 @@ void BuildSaleMarks(engine::Scene& scene, SceneObject& canvas, DI_Manager& m) {
     sold.color = Color{0.85f, 0.15f, 0.2f, 1};
     sold.outlineColor = kWhite;
     m.soldStamp = stamp;
+    // The sold stamp is when the money goes in: the total comes back on screen to count it up.
+    stamp.AddComponent<shop::ShowTotalMoneyOnEnable>();
 
     auto& vip = Panel(scene, canvas, "vipPanel", false);
     auto& vipSheet = scene.CreateObject("vipSheet", &vip);
@@ -186,6 +190,10 @@ void GiveBuyers(DI_Manager& m, const DyeShopLevel& level) {
 }  // namespace
 
 namespace shop {
+
+void ShowTotalMoneyOnEnable::OnEnable() {
+    if (auto* ui = scene()->FindObjectOfType<UIController>()) ui->ActivateTotalMoneyPanel();
+}
 
 void BuildSale(ShopBuild& b) {
     BuildBag(b);

@@ -15,7 +15,7 @@ constexpr Color kWhite{1, 1, 1, 1};
 
 void BuildPlayControls(engine::Scene& scene, SceneObject& hudPanel, DI_Manager& m, const DyeShopLevel& level) {
     m.instructionsTxt = Label(scene, hudPanel, "instructionsTxt", "TIP: DIP THE SHIRT IN THE DYE", 50, {0.5f, 1.0f}, {0, -500});
-    auto& card = Picture(scene, hudPanel, "matchImage", hudart::DesignCard(level.design, level.garmentColor), {0.0f, 1.0f},
+    auto& card = Picture(scene, hudPanel, "matchImage", hudart::DesignCard(level.design, level.garmentColor, level.garment == GarmentStyle::Dress), {0.0f, 1.0f},
                          {140, -300}, {210, 210});
     Label(scene, card, "matchLabel", "MATCH", 40, {0.5f, 0.0f}, {0, -30});
     m.matchImage = card;
@@ -23,9 +23,10 @@ void BuildPlayControls(engine::Scene& scene, SceneObject& hudPanel, DI_Manager& 
                                {0, 180}, {440, 150}, kGreen);
     Label(scene, complete, "completeLabel", "DONE", 72, {0.5f, 0.5f}, {0, 0});
     m.completeBtn = *complete.GetComponent<engine::Button>();
-    // The flip button's action is the garment's; the garment's builder adds it.
+    // The flip button's action is the garment's; the garment's builder adds it. It stands beside
+    // the complete button, below the palettes' band, so a tap on it always reaches it.
     auto& flip = scene.CreateObject("flipBtn", &hudPanel);
-    Place(flip, {0.0f, 0.0f}, {120, 420}, {150, 150});
+    Place(flip, {0.0f, 0.0f}, {120, 180}, {150, 150});
     flip.AddComponent<engine::Image>().sprite = hudart::Disc(Color{0.35f, 0.7f, 0.95f, 1});
     flip.AddComponent<engine::Button>();
     Label(scene, flip, "flipLabel", "FLIP", 44, {0.5f, 0.5f}, {0, 0});

@@ -21,6 +21,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderers.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Widgets.h"
 #include "shell/GameController.h"
 #include "shell/PrefKeys.h"
 #include "shell/UIController.h"
@@ -203,4 +205,76 @@ TEST(DyeShopLevel, PullingTheGarmentUpThroughTheDyeTouchesNoHeap) {
     EXPECT_TRUE(level.garment->dippedIn);
     EXPECT_LT(g.transform().position().y, -2.0f) << "still in the dye, rising";
     EXPECT_EQ(worst, 0u) << "allocations in the worst frame of the rise";
+}
+
+namespace {
+
+// Whether `object` is shown and its whole screen rectangle lies on the screen.
+bool ShownOnScreen(const engine::SceneObject& object, const engine::Screen& screen) {
+    if (!object.activeInHierarchy()) return false;
+    const auto rect = engine::ScreenRect(object);
+    return rect && rect->x >= 0.0f && rect->y >= 0.0f && rect->xMax() <= screen.width && rect->yMax() <= screen.height;
+}
+
+int Dollars(const std::string& text) { return text.size() > 1 && text[0] == '$' ? std::stoi(text.substr(1)) : -1; }
+
+}  // namespace
+
+// After the level the player sees who buys: the customer's portrait, bubble, offer and caption,
+// and then, at the sold stamp, the money total back on screen counting up by the sale.
+TEST(DyeShopLevel, TheBuyerIsShownAndTheTotalCountsUpByTheSale) {
+    TempFolder folder;
+    Level level(folder.path(), 1);
+    level.TapToStart();
+    EXPECT_FALSE(level.m->ui->totalMoneyPanel->activeInHierarchy()) << "the start tap puts the total away";
+    const DyeDesign design = level.garment->designatedColors;
+    ASSERT_TRUE(level.Dip(design[0].dyeColor, design[0].dyeAmount + 0.3f));
+    level.PlayStationsThrough(false);
+    ASSERT_TRUE(level.WaitForSellButton());
+    const engine::Screen& screen = level.w.engine().screen();
+    ASSERT_TRUE(level.m->customerPanel);
+    EXPECT_TRUE(level.m->customerPanel->activeInHierarchy()) << "the buyer's panel is shown";
+    for (engine::SceneObject* part : {&level.m->customerImage->gameObject(), &level.m->customerBubble->gameObject(),
+                                      &level.m->customerTxt->gameObject(), &level.m->customerCaption->gameObject()})
+        EXPECT_TRUE(ShownOnScreen(*part, screen)) << part->name();
+    EXPECT_NE(level.m->customerImage->sprite, nullptr) << "a portrait";
+    EXPECT_FALSE(level.m->customerCaption->text.empty());
+
+    const int income = static_cast<int>(level.m->finalScore);
+    level.w.Click("sellBtn");
+    std::vector<int> shown;
+    for (int f = 0; f < 8 * 60 && level.w.sceneIndex() == 1; ++f) {
+        level.w.Step();
+        if (level.m && level.m->ui && ShownOnScreen(*level.m->ui->totalMoneyPanel, screen))
+            shown.push_back(Dollars(level.m->ui->totalMoneyTxt->text));
+    }
+    ASSERT_FALSE(shown.empty()) << "the total came back on screen";
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "it only rises";
+    EXPECT_GT(std::count_if(shown.begin(), shown.end(), [&](int v) { return v > 0 && v < income; }), 0)
+        << "the player sees it on its way up";
+    EXPECT_EQ(shown.back(), income);
+}
+
+// Every button of the settings panel names what it does, and each does it: the toggles switch
+// their setting and show it, the cross closes the panel.
+TEST(DyeShopLevel, TheSettingsPanelsButtonsSayAndDoWhatTheyDo) {
+    TempFolder folder;
+    Level level(folder.path(), 1);
+    level.w.Click("settingsBtn");
+    UIController& ui = *level.m->ui;
+    ASSERT_TRUE(ui.settingsPanel->activeInHierarchy());
+    const std::vector<engine::Button*> buttons = ui.settingsPanel->GetComponentsInChildren<engine::Button>();
+    EXPECT_EQ(buttons.size(), 3u) << "sound, vibration, close";
+    for (engine::Button* button : buttons) {
+        const auto* label = button->gameObject().GetComponentInChildren<engine::Text>();
+        EXPECT_TRUE(label && !label->text.empty()) << button->gameObject().name() << " says what it does";
+    }
+    const bool vibrate = level.m->canVibrate, sound = level.m->canSFX;
+    level.w.Click("vibrationBtn");
+    level.w.Click("sfxBtn");
+    EXPECT_NE(level.m->canVibrate, vibrate);
+    EXPECT_NE(level.m->canSFX, sound);
+    EXPECT_TRUE(ui.vibrationBtn->GetChild(1)->activeSelf()) << "the off mark shows";
+    level.w.Click("closeSettingsBtn");
+    EXPECT_FALSE(ui.settingsPanel->activeInHierarchy());
 }

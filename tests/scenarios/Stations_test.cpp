@@ -13,6 +13,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderers.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Widgets.h"
 #include "shell/UIController.h"
 #include "support/Finger.h"
 #include "support/GameWorld.h"
@@ -375,4 +377,26 @@ TEST(Stations, TheIroningBoardLiesUnderTheGarmentAtTheIroningStation) {
     EXPECT_GT(b.max().x, hem.x + 1.0f);
     EXPECT_LT(b.min().z, hem.z);
     EXPECT_GT(b.max().z, hem.z);
+}
+
+// In the freehand sticker stage the flip button is on screen beside the palette, not under it: a
+// finger's tap on it turns the garment round.
+TEST(Stations, TheFlipButtonTakesATapAndTurnsTheGarmentRound) {
+    TempFolder folder;
+    Shop shop(folder.path(), 8);  // dye, then freehand stickers
+    ASSERT_TRUE(shop.DyeAndComplete());
+    ASSERT_TRUE(shop.WaitFor([&] { return shop.m->flipBtn->gameObject().activeInHierarchy(); }, 6.0f));
+    shop.Seconds(1.2f);  // the button takes presses a second after it shows
+    const auto rect = engine::ScreenRect(shop.m->flipBtn->gameObject());
+    ASSERT_TRUE(rect);
+    for (const auto* palette : {shop.m->stickerPallete.Get(), shop.m->colorPallete.Get()}) {
+        const auto band = engine::ScreenRect(*palette);
+        ASSERT_TRUE(band);
+        EXPECT_TRUE(rect->yMax() <= band->y || rect->y >= band->yMax()) << palette->name() << " band clear of it";
+    }
+    const float before = shop.garment->meshObj->transform().eulerAngles().y;
+    shop.finger.Tap({rect->x + 0.5f * rect->width, rect->y + 0.5f * rect->height});
+    shop.Seconds(0.8f);
+    const float turned = std::fmod(std::fabs(shop.garment->meshObj->transform().eulerAngles().y - before), 360.0f);
+    EXPECT_NEAR(turned, 180.0f, 2.0f);
 }

@@ -348,3 +348,21 @@ TEST(DyeShopScene, EachStickerSlotsIconShowsWhatItsStamperPrints) {
         EXPECT_NEAR(ink.b / ink.a, 0.0f, 0.03f);
     }
 }
+
+// The design card shows the level's own garment: a dress has no sleeves, a T-shirt has.
+TEST(DyeShopScene, TheDesignCardShowsTheLevelsOwnGarment) {
+    for (GarmentStyle style : {GarmentStyle::TShirt, GarmentStyle::Dress}) {
+        SCOPED_TRACE(style == GarmentStyle::Dress ? "dress" : "t-shirt");
+        DyeShopLevel level = Level();
+        level.garment = style;
+        level.garmentColor = Color{0.1f, 0.1f, 0.1f, 1};
+        level.design = {{0.5f, Color{0.2f, 0.45f, 0.9f, 1}}};  // a shallow band: the top shows the garment
+        SetFixture f(level);
+        auto* card = f.scene().FindObjectOfType<DI_Manager>()->matchImage->GetComponent<engine::Image>();
+        ASSERT_TRUE(card && card->sprite);
+        const engine::Texture& picture = *card->sprite->texture();
+        const Color sleeve = picture.GetPixel(20, 100), body = picture.GetPixel(64, 80);
+        EXPECT_LT(body.r, 0.3f) << "the garment's colour in the middle";
+        EXPECT_EQ(sleeve.r < 0.3f, style == GarmentStyle::TShirt) << "a sleeve only on a T-shirt";
+    }
+}
