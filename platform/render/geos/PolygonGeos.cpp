@@ -306,6 +306,19 @@ Triangulation TriangulateRegion(const Region2& region) {
 
 // ---- Repair ---------------------------------------------------------------------------------------
 
+namespace {
+// Whether most of a hole's corners and edge middles lie inside `outer`: a hole may touch its outer
+// loop at a corner or two, where a test of one point could go either way.
+bool MostlyInside(const Loop2d& hole, const Loop2d& outer) {
+    const Region2 region{outer, {}};
+    size_t inside = 0;
+    for (size_t i = 0, n = hole.size(); i < n; ++i)
+        inside += static_cast<size_t>(RegionContains(region, hole[i])) +
+                  static_cast<size_t>(RegionContains(region, (hole[i] + hole[(i + 1) % n]) * 0.5));
+    return inside * 2 >= hole.size() * 2;  // at least half of the 2n samples
+}
+}  // namespace
+
 RegionRepair MakeRegions(const std::vector<Loop2d>& loops) {
     std::vector<const Loop2d*> outers, holes;
     for (const Loop2d& loop : loops) {
@@ -323,7 +336,7 @@ RegionRepair MakeRegions(const std::vector<Loop2d>& loops) {
         double ownerArea = 0.0;
         for (size_t i = 0; i < outers.size(); ++i) {
             const double a = LoopArea(*outers[i]);
-            if ((owner == outers.size() || a < ownerArea) && RegionContains({*outers[i], {}}, hole->front()))
+            if ((owner == outers.size() || a < ownerArea) && MostlyInside(*hole, *outers[i]))
                 owner = i, ownerArea = a;
         }
         if (owner < outers.size())
@@ -344,7 +357,11 @@ RegionRepair MakeRegions(const std::vector<Loop2d>& loops) {
             LogGeosFault("mending an outline");
             continue;
         }
-        ForEachPolygon(valid.get(), [&](const GEOSGeometry* part) { result.regions.push_back(ReadPolygon(part)); });
+        // Mending may leave parts without area (a spike folded flat): they are dropped.
+        ForEachPolygon(valid.get(), [&](const GEOSGeometry* part) {
+            Region2 region = ReadPolygon(part);
+            if (region.outer.size() >= 3 && RegionArea(region) > 0.0) result.regions.push_back(std::move(region));
+        });
     }
     return result;
 }
