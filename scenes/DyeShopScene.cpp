@@ -17,6 +17,7 @@ DyeShopSet BuildDyeShopScene(engine::Scene& scene, const ControlRig& rig, const 
     shop::BuildStickerStation(b);
     shop::BuildSale(b);
     shop::BuildTieDyeKit(b);
+    shop::BuildDecor(b);
     // A level may begin with freehand spraying while it is still dyeing.
     if (level.startsWithSprayFree) rig.root->AddComponent<StartSprayFreeOnLoad>();
     return b.set;

@@ -326,6 +326,7 @@ void BuildRunHud(Build& b, const ControlRig& rig) {
                                  {0.5f, 0.35f}, {0, 0}, {460, 170}, Color{0.9f, 0.45f, 0.2f, 1});
     hud::Label(b.scene, retry, "retryLabel", "RETRY", 80, {0.5f, 0.5f}, {0, 0});
     if (ui.levelCompleteText) ui.levelCompleteText->text = "YOU MADE IT!";
+    if (ui.incomeMoneyTxt) ui.incomeMoneyTxt->gameObject().SetActive(false);  // a run earns no sale
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/validator/BonusSeriesPlayer.h"
 #include "app/validator/DyeShopPlayer.h"
 #include "app/validator/PlaySession.h"
+#include "app/validator/GliderPlayer.h"
 #include "app/validator/WeighingPlayer.h"
 
 namespace validator {
@@ -26,6 +27,7 @@ const std::map<SceneKind, Kind>& Kinds() {
         {SceneKind::Loader, {"loader", {}}},
         {SceneKind::DyeShop, {"dyeshop", [](PlaySession& s, const LevelEntry&) { return PlayDyeShopLevel(s); }}},
         {SceneKind::Weighing, {"weighing", PlayWeighingLevel}},
+        {SceneKind::Glider, {"glider", PlayGliderLevel}},
         {SceneKind::BonusSeries, {"bonus", [](PlaySession& s, const LevelEntry&) { return PlayBonusSeries(s); }}},
     };
     return kinds;

@@ -67,5 +67,6 @@ void BuildSprayStation(ShopBuild& b);    // the spray cans, the colour palette, 
 void BuildStickerStation(ShopBuild& b);  // the stampers, the sticker palette and offer
 void BuildSale(ShopBuild& b);        // the bag, the sale effects, the buyer and the sale's panels
 void BuildTieDyeKit(ShopBuild& b);   // the bandana, injector, sponge and margins where asked for
+void BuildDecor(ShopBuild& b);       // the wall fan, the spool shelf, the design card's guide press
 
 }  // namespace shop

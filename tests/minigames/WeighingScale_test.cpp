@@ -187,21 +187,24 @@ TEST(WeighingMeter, FillsOverASecondThenWinsWithThreeStarsOrFailsAndDrains) {
 TEST(WeighingMeter, ALevelNeedleOverALoadedLeftPanChecksByItselfTheWeighButtonChecksAnyTime) {
     struct Case {
         const char* name;
-        float leftMass;  // one item on the left; the right holds the reference 22.5
-        bool press;      // the WEIGH button after settling
-        bool wins;       // the level-complete panel opens
-        bool failShown;  // the ring showed the fail colour
+        float leftMass;   // one item on the left; the right holds the reference 22.5
+        float rightExtra; // and, when not 0, a second item beside it
+        bool press;       // the WEIGH button after settling
+        bool wins;        // the level-complete panel opens
+        bool failShown;   // the ring showed the fail colour
     } cases[] = {
-        {"balanced at the target by itself", 22.5f, false, true, false},
-        {"overshot, no check by itself", 25.0f, false, false, false},
-        {"overshot and weighed", 25.0f, true, false, true},
-        {"short and weighed", 20.0f, true, false, true},
+        {"balanced at the target by itself", 22.5f, 0, false, true, false},
+        {"overshot, no check by itself", 25.0f, 0, false, false, false},
+        {"overshot and weighed", 25.0f, 0, true, false, true},
+        {"short and weighed", 20.0f, 0, true, false, true},
+        {"level at 300, not at the target: it checks and fails", 30.0f, 7.5f, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScaleWorld w([&](engine::Scene& s, Scale& scale) {
             AddItem(s, "item", c.leftMass, Above(*scale.left));
-            AddItem(s, "reference", 22.5f, Above(*scale.right));
+            AddItem(s, "reference", 22.5f, Above(*scale.right) - Vec3(0.35f, 0, 0));
+            if (c.rightExtra > 0) AddItem(s, "extra", c.rightExtra, Above(*scale.right) + Vec3(0.35f, 0, 0));
         });
         bool failShown = false;
         for (int i = 0; i < 240; ++i) {
