@@ -29,7 +29,12 @@ void TnD_Sticker::OnEnable() {
         engine::LogWarning("stamper", "'" + gameObject().name() + "' has no stamp head (child 0)");
     }
     manager = scene()->FindObjectOfType<DI_Manager>(true);
-    if (manager && manager->canStickerFree)
+    // The freehand sticker stage (reached from the dye or freehand spraying, as the manager's
+    // StartSticker decides) puts the garment at the freehand station: the holder goes with it, so
+    // the head's ray meets the garment whether or not the level also asks for freehand stickers.
+    const bool freehand = manager && (manager->canStickerFree || manager->curStage == Stage::Dye ||
+                                      manager->curStage == Stage::SprayFree || manager->curStage == Stage::StickerFree);
+    if (freehand)
         if (engine::SceneObject* holder = gameObject().parent()) {
             Vec3 p = holder->transform().position();
             p.z = -25.0f;

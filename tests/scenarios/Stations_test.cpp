@@ -11,6 +11,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/packages/paint/Paint.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderers.h"
 #include "platform/ui/Layout.h"
@@ -399,4 +400,26 @@ TEST(Stations, TheFlipButtonTakesATapAndTurnsTheGarmentRound) {
     shop.Seconds(0.8f);
     const float turned = std::fmod(std::fabs(shop.garment->meshObj->transform().eulerAngles().y - before), 360.0f);
     EXPECT_NEAR(turned, 180.0f, 2.0f);
+}
+
+// Level 8 goes from the dye straight to freehand stickers (its stickers are not marked freehand):
+// the stamper still comes to the garment, and a press and lift on the garment stamps it.
+TEST(Stations, AFreehandStickerStageStraightAfterTheDyeLandsStamps) {
+    TempFolder folder;
+    Shop shop(folder.path(), 8);
+    ASSERT_FALSE(shop.m->canStickerFree);
+    ASSERT_TRUE(shop.DyeAndComplete());
+    ASSERT_TRUE(shop.WaitFor([&] { return shop.m->curStage == Stage::StickerFree; }, 5.0f));
+    shop.Seconds(1.5f);  // the garment arrives and the stamper unlocks
+    SceneObject& stamper = *shop.garment->stickers->GetChild(0);
+    TnD_Sticker& sticker = *stamper.GetComponent<TnD_Sticker>();
+    // The head rides 4 above the stamper, which follows the finger: press 4 below the middle.
+    const Vec3 middle = shop.garment->meshObj->GetComponent<engine::Collider>()->bounds().center;
+    const Vec3 aim = engine::Camera::main(shop.w.scene())->WorldToScreenPoint(middle - Vec3(0.5f, 4.0f, 0.0f));
+    shop.finger.Press({aim.x, aim.y});
+    ASSERT_TRUE(shop.WaitFor([&] { return sticker.canStamp; }, 0.5f)) << "the head points at the garment";
+    shop.finger.Release();
+    shop.Seconds(0.5f);
+    EXPECT_EQ(shop.m->stickerValue, 50.0f) << "the stamp landed";
+    EXPECT_GT(shop.garment->stickerCounter->ratio(), 0.0f);
 }
