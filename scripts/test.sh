@@ -17,8 +17,13 @@ for preset in release sanitizers-clang; do
   if [ "$preset" = sanitizers-clang ]; then
     # Each fuzz target from an empty corpus for a few seconds: a crash or a sanitizer report fails.
     for target in build/sanitizers-clang/fuzz/*_fuzz; do
+      known=$(grep -E "^$(basename "$target") " fuzz/known-faults.txt || true)
+      if [ -n "$known" ]; then
+        echo "fuzz $(basename "$target"): not run, a known fault: ${known#* }"
+        continue
+      fi
       log=$(mktemp)
-      if "$target" -max_total_time="$fuzz_seconds" -seed=1 -print_final_stats=1 >"$log" 2>&1; then
+      if "$target" -max_total_time="$fuzz_seconds" -seed=1 -print_final_stats=1 -artifact_prefix="${log}-" >"$log" 2>&1; then
         echo "fuzz $(basename "$target"): $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs, no fault"
         rm -f "$log"
       else

@@ -14,6 +14,10 @@ trap 'kill $xvfb 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -s "$out/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -1 "$out/display")"
 
+# In a sanitizer build the X display's libraries (D-Bus, the GL driver, unloaded by then) leave a
+# few hundred bytes at exit that LeakSanitizer cannot name to suppress; the game's own leaks are
+# caught by every other test, so this session's exit is not leak-checked.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
 "$exe" --scene 1 --screen 270x480 --frames 240 --save-dir "$out/save" \
     --record "$out/session.jsonl" --dump "$out/window.json" >"$out/window.log" 2>&1 &
 game=$!
