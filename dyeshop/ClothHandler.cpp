@@ -76,7 +76,8 @@ void ClothHandler::ApplyFabric() {
     cloth->bendingStiffness = 1.0f;
     cloth->worldAccelerationScale = 0.5f;
     cloth->worldVelocityScale = 0.5f;
-    cloth->randomAcceleration = transform().forward() * 10.0f;
+    // Along the world's forward, however the piece is turned.
+    cloth->randomAcceleration = engine::Vec3(0.0f, 0.0f, 10.0f);
 }
 
 // The three sequences share a shape: walk the particles in order, change some, and at every index

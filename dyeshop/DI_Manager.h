@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,11 @@ public:
     void FakeCurScoreIncrement(int32_t amount);
     void CalculateBonusScore(float amount);
     void CollectStar(int32_t star);
+    // The star a station earns: `wanted` while it is dark, else the first dark one (the dye may
+    // have lit a later star alone); 0 when all three are lit.
+    int32_t DarkStarFrom(int32_t wanted) const;
+    // The highest star lit, 0 for none.
+    int32_t HighestLitStar() const;
     void RemoveStar(int32_t star);
     engine::Sequence SpawnCashExpression(int32_t amount, bool isFake, bool isNegative, float mult);
     engine::Sequence BulkCashExpressions(int32_t count, int32_t amount, bool isNeg);
@@ -193,6 +199,10 @@ private:
     void ShowTip(const char* tip);
     void ShowPrice();
     engine::SceneObject* StarLitImage(int32_t star) const;
+
+    // The stage whose completion has run: the stage value stays while the next station's start
+    // waits, and a press of the complete button then must not complete it again.
+    std::optional<Stage> completedStage_;
 };
 
 // A price as the HUD shows it: whole values without decimals, others in their shortest form.

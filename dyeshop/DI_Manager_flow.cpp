@@ -53,6 +53,8 @@ void DI_Manager::RandomizeLevel() {
 }
 
 void DI_Manager::CallNextStage() {
+    if (completedStage_ == curStage) return;  // already completed, by a press or by its tool
+    const Stage completing = curStage;
     float delay = 3.0f;
     switch (curStage) {
         case Stage::Dye: OnCompleteDye(); break;
@@ -64,6 +66,7 @@ void DI_Manager::CallNextStage() {
         case Stage::Reveal:
         case Stage::Fold: break;
     }
+    completedStage_ = completing;
     if (hapticManager) hapticManager->ButtonPress();
     if (audioManager) audioManager->StopGameplay();
     // The sticker offer keeps the button off until the player answers it.
@@ -108,6 +111,8 @@ void DI_Manager::StartIroning() {
 }
 
 void DI_Manager::OnCompleteIroning() {
+    if (completedStage_ == Stage::Ironing) return;
+    completedStage_ = Stage::Ironing;
     Show(ironMeter, false);
     if (player) player->OnCompleteIron();
     if (canSprayStencil) {

@@ -54,6 +54,23 @@ engine::SceneObject* DI_Manager::StarLitImage(int32_t star) const {
     return slot ? slot->GetChild(1) : nullptr;
 }
 
+int32_t DI_Manager::DarkStarFrom(int32_t wanted) const {
+    auto dark = [&](int32_t star) {
+        const engine::SceneObject* lit = StarLitImage(star);
+        return lit != nullptr && !lit->activeSelf();
+    };
+    if (dark(wanted)) return wanted;
+    for (int32_t star = 1; star <= 3; ++star)
+        if (dark(star)) return star;
+    return 0;
+}
+
+int32_t DI_Manager::HighestLitStar() const {
+    for (int32_t star = 3; star >= 1; --star)
+        if (const engine::SceneObject* lit = StarLitImage(star); lit != nullptr && lit->activeSelf()) return star;
+    return 0;
+}
+
 void DI_Manager::CollectStar(int32_t star) {
     engine::SceneObject* lit = StarLitImage(star);
     if (lit == nullptr || lit->activeSelf()) return;

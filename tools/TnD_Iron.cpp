@@ -38,7 +38,7 @@ void TnD_Iron::Start() {
     }
     ReleaseIron();
     ps = smoke;
-    if (manager) lastStar = manager->starsCollected;
+    if (manager) lastStar = manager->HighestLitStar();  // what a heavy burn takes
     ShowHeat();
 }
 
@@ -177,13 +177,15 @@ void TnD_Iron::UpdateIronProgress() {
             if (progressAmount == 1.0f) Complete();
         } else if (!isBurning) {
             Popup(false);
-            const int32_t next = manager->starsCollected + 1;
+            // The iron puts out only a star it lit: the dye's stars stay.
             if (progressAmount > 0.95f && negativeAmount < 50) {
-                manager->CollectStar(next);
+                litStar_ = manager->DarkStarFrom(manager->starsCollected + 1);
+                manager->CollectStar(litStar_);
                 progressAmount = 1.0f;  // the next frame ends the station
-                ++lastStar;
-            } else {
-                manager->RemoveStar(next);
+                lastStar = litStar_;
+            } else if (litStar_ > 0) {
+                manager->RemoveStar(litStar_);
+                litStar_ = 0;
             }
             if (hapticManager) hapticManager->PlayTransient(1.0f, 1.0f);
             if (manager->progressBarFill) manager->progressBarFill->set_fillAmount(progressAmount);

@@ -76,5 +76,6 @@ private:
     void Popup(bool negative);
     bool warnedNoManager_ = false;
     bool warnedNoHeat_ = false;
+    int32_t litStar_ = 0;  // the star this iron lit, the only one it may put out
     bool completed_ = false;
 };

@@ -49,9 +49,5 @@ void TnD_IronParticle::OnParticleCollision(engine::SceneObject& other) {
         return;
     }
     const float gloss = Gloss(engine::PaintCounter::CombinedRatio(counters), spec);
-    material->smoothness = gloss;
-    // One line a hundredth of gloss, not one a frame.
-    if (std::fabs(gloss - logged_) < 0.01f) return;
-    logged_ = gloss;
-    engine::LogInfo(kLog, "garment smoothness " + std::to_string(gloss));
+    material->smoothness = gloss;  // shown, not logged: it changes with every puff of steam
 }

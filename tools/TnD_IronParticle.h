@@ -22,5 +22,4 @@ public:
 
 private:
     bool warned_ = false;
-    float logged_ = -1.0f;
 };

@@ -114,7 +114,7 @@ void TnD_Stencil::UpdateStencilProgress() {
     // On the manager, like every tool's popup, so no tool hidden mid-flight cuts one short.
     manager->StartSequence(manager->SpawnCashExpression(2, false, false, 3.0f));
     if (fill > 0.95f) {
-        manager->CollectStar(manager->starsCollected + 1);
+        manager->CollectStar(manager->DarkStarFrom(manager->starsCollected + 1));
         fill = 1.0f;
         if (manager->progressBarFill) manager->progressBarFill->set_fillAmount(1.0f);
     }

@@ -83,6 +83,7 @@ TEST(ClothHandler, ApplyCutPinsTheBandStrictlyWithinOneOfZeroAndLoosensTheCloth)
 TEST(ClothHandler, ApplyFabricOnAFourUnitColliderPinsFromHeightOneUpAndFlutters) {
     ClothWorld w({0.0f, 0.5f, 0.99f, 1.0f, 1.5f, 2.0f}, 4.0f);
     w.world.Step();
+    w.handler->transform().set_localEulerAngles({0.0f, 90.0f, 0.0f});  // a piece the cutting turned
     w.handler->ApplyFabric();
     EXPECT_EQ(w.Pinned(), (std::vector<bool>{false, false, false, true, true, true}));
     EXPECT_EQ(w.cloth->bendingStiffness, 1.0f);

@@ -86,6 +86,29 @@ TEST_F(FlowFixture, IroningStartsAtOnceAndTheStencilAfterItsWait) {
     EXPECT_TRUE(m->colorPallete->activeSelf());
 }
 
+TEST_F(FlowFixture, ThePressAfterTheIronEndedItsStationDoesNotCompleteTheIroningAgain) {
+    m->canIron = true;
+    m->canSprayStencil = true;
+    m->CallNextStage();
+    ASSERT_EQ(m->curStage, Stage::Ironing);
+    Seconds(3.1f);
+    auto bursts = [&] {
+        int n = 0;
+        w.scene().ForEachObject([&](engine::SceneObject& o) { n += o.name().rfind("Stars", 0) == 0 ? 1 : 0; });
+        return n;
+    };
+    const int before = bursts();
+    m->ironProgress = 1.0f;
+    m->OnCompleteIroning();  // as the iron ends its own station
+    EXPECT_EQ(bursts(), before + 1) << "a perfect ironing bursts into stars";
+    Seconds(0.5f);
+    ASSERT_EQ(m->curStage, Stage::Ironing) << "the stencil stage is still on its way";
+    m->CallNextStage();  // the player presses complete in that second
+    EXPECT_EQ(bursts(), before + 1) << "no second completion";
+    Seconds(0.6f);
+    EXPECT_EQ(m->curStage, Stage::SprayStencil);
+}
+
 TEST_F(FlowFixture, TheStickerOfferHoldsTheButtonUntilAnsweredAndDecliningReveals) {
     m->canSprayStencil = true;
     m->canStickerStencil = true;

@@ -9,6 +9,7 @@
 #include "dyeshop/DI_Manager.h"
 #include "dyeshop/DI_Player.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/Log.h"
 #include "platform/packages/paint/Paint.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
@@ -38,6 +39,27 @@ constexpr int kIronLayer = 0, kSprayLayer = 1, kStickerLayer = 2;
 
 using Shop = testing_support::ShopLevel;
 
+// Irons row after row, the finger lifted after each so the iron never burns, until the iron ends
+// its station.
+void IronWholeGarment(Shop& shop, SceneObject& ironObject) {
+    for (float y = 3.5f; y <= 8.6f && ironObject.activeInHierarchy(); y += 0.5f)
+        for (float x : {-2.2f, 2.2f}) {
+            if (!ironObject.activeInHierarchy()) break;
+            shop.finger.DragTo(ironObject, {x, y}, 0.1f, 120);
+            shop.finger.Release();
+            shop.Seconds(0.5f);
+        }
+}
+
+// Taps to start, dips band k of the design to `depths[k]`, and presses complete.
+bool DyeTo(Shop& shop, const std::vector<float>& depths) {
+    shop.TapToStart();
+    for (size_t k = 0; k < depths.size() && k < shop.garment->designatedColors.size(); ++k)
+        if (!shop.Dip(shop.garment->designatedColors[k].dyeColor, depths[k])) return false;
+    shop.finger.Click("completeBtn");
+    return true;
+}
+
 }  // namespace
 
 TEST(Stations, IroningSprayingThroughTheStencilAndStampingWithAFinger) {
@@ -56,13 +78,8 @@ TEST(Stations, IroningSprayingThroughTheStencilAndStampingWithAFinger) {
     shop.Seconds(1.2f);
     engine::Material& cloth = *shop.garment->baseMat;
     const float gloss = cloth.smoothness;
-    for (float y = 3.5f; y <= 8.6f && ironObject.activeInHierarchy(); y += 0.5f)
-        for (float x : {-2.2f, 2.2f}) {
-            if (!ironObject.activeInHierarchy()) break;
-            shop.finger.DragTo(ironObject, {x, y}, 0.1f, 120);
-            shop.finger.Release();
-            shop.Seconds(0.5f);
-        }
+    engine::LogCapture ironLog;
+    IronWholeGarment(shop, ironObject);
     EXPECT_FALSE(ironObject.activeInHierarchy()) << "the iron ended its station";
     EXPECT_NE(shop.m->curStage, Stage::Reveal);
     EXPECT_GT(shop.garment->ironingCounter->ratio(), 0.95f);
@@ -72,6 +89,10 @@ TEST(Stations, IroningSprayingThroughTheStencilAndStampingWithAFinger) {
     EXPECT_EQ(shop.m->starsCollected, starsAfterDye + 1);
     EXPECT_TRUE(shop.Lit(starsAfterDye + 1));
     EXPECT_LT(cloth.smoothness, 0.2f * gloss) << "ironed matt";
+    // The gloss changes with every puff of steam; the log does not.
+    size_t ironLines = 0;
+    for (const auto& line : ironLog.Lines()) ironLines += line.module == "iron" ? 1 : 0;
+    EXPECT_EQ(ironLines, 0u);
     EXPECT_FALSE(shop.m->ironMeter->activeSelf());
 
     // Stencil spraying: the palette's fourth colour, a wider brush, and the can following the
@@ -422,4 +443,42 @@ TEST(Stations, AFreehandStickerStageStraightAfterTheDyeLandsStamps) {
     shop.Seconds(0.5f);
     EXPECT_EQ(shop.m->stickerValue, 50.0f) << "the stamp landed";
     EXPECT_GT(shop.garment->stickerCounter->ratio(), 0.0f);
+}
+
+TEST(Stations, APerfectDyeKeepsItsStarThroughTheIroningAndEndsWithNoFewerStarsThanAnImperfectOne) {
+    // Level 2: red then orange; the first dip alone matches 50 %, so a perfect dye lights only the
+    // dye's second star, while a 92 % dye lights its first.
+    struct Case {
+        float orangeDepth;
+        float match;
+        bool star1AfterDye, star2AfterDye;
+    } cases[] = {{2.5f, 100.0f, false, true}, {2.75f, 92.0f, true, false}};
+    int stars[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.match);
+        TempFolder folder;
+        Shop shop(folder.path(), 2);
+        ASSERT_TRUE(DyeTo(shop, {4.6f, c.orangeDepth}));
+        ASSERT_EQ(shop.m->curStage, Stage::Ironing);
+        if (c.match == 100.0f) {
+            EXPECT_EQ(shop.m->dyePercentage, 100.0f);
+        } else {
+            EXPECT_GT(shop.m->dyePercentage, 50.0f);  // the first star, not the second
+            EXPECT_LT(shop.m->dyePercentage, 95.0f);
+        }
+        EXPECT_EQ(shop.Lit(1), c.star1AfterDye);
+        EXPECT_EQ(shop.Lit(2), c.star2AfterDye);
+        SceneObject& ironObject = *shop.w.scene().FindWithTag("Iron")->GetChild(0);
+        ASSERT_TRUE(shop.WaitFor([&] { return ironObject.activeInHierarchy(); }, 5.0f));
+        shop.Seconds(1.2f);
+        IronWholeGarment(shop, ironObject);
+        ASSERT_FALSE(ironObject.activeInHierarchy()) << "ironed to the end";
+        if (c.star2AfterDye) {
+            EXPECT_TRUE(shop.Lit(2)) << "the dye's star stays";
+        }
+        stars[i] = shop.m->starsCollected;
+    }
+    EXPECT_EQ(stars[0], 2);
+    EXPECT_GE(stars[0], stars[1]);
 }

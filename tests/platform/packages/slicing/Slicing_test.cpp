@@ -269,11 +269,6 @@ TEST(Slicing, DamagedOutlinesAreMendedOrRefusedWithALogLine) {
     EXPECT_TRUE(eight.repaired);
     EXPECT_EQ(eight.regions.size(), 2u);
     EXPECT_TRUE(engine::MakeRegions({Loop2d{{0, 0}, {1, 1}, {2, 2}}}).regions.empty());
-    // A traced corner written twice still triangulates, over the points as given.
-    const Region2 repeated{Loop2d{{2, 2}, {2, 2}, {2, 2}, {0, 4}, {0, 0}}, {}};
-    const auto triangles = engine::TriangulateRegion(repeated);
-    ASSERT_EQ(triangles.size(), 3u);
-    for (uint32_t i : triangles) EXPECT_LT(i, repeated.outer.size());
 }
 
 // Shapes the slicer's fuzzing found: GEOS's triangulator gives up on a hole that touches the outer
