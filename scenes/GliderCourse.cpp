@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 using nlohmann::json;
 
@@ -43,9 +44,11 @@ LevelCheck ReadNumber(const json& object, std::string_view key, const std::strin
     const std::string at = FieldPlace(where, key);
     if (!found->is_number()) return LevelFault{at, "expected a number"};
     const double v = found->get<double>();
-    if (!(v >= lo && v <= hi))
-        return LevelFault{at, "must lie in " + std::to_string(lo).substr(0, std::to_string(lo).find('.') + 2) + ".." +
-                                  std::to_string(hi).substr(0, std::to_string(hi).find('.') + 2)};
+    if (!(v >= lo && v <= hi)) {
+        std::ostringstream range;
+        range << "must lie in " << lo << ".." << hi;
+        return LevelFault{at, range.str()};
+    }
     out = static_cast<float>(v);
     return std::nullopt;
 }

@@ -47,7 +47,8 @@ TEST(GliderCourse, RefusesABrokenCourseNamingThePlace) {
     } cases[] = {
         {R"(,"sped":14)", "scenes[13]: unknown key \"sped\""},
         {R"(,"speed":"fast")", "scenes[13].speed: expected a number"},
-        {R"(,"speed":0)", "scenes[13].speed: must lie in"},
+        {R"(,"speed":0)", "scenes[13].speed: must lie in 1..100"},
+        {R"(,"pieces":[{"type":"rope","z":3,"length":0.1}])", "scenes[13].pieces[0].length: must lie in 0.21..20"},
         {R"(,"pieces":[])", "scenes[13].pieces: expected an array of pieces"},
         {R"(,"pieces":[{"type":"lava","z":3}])", "scenes[13].pieces[0].type: expected one of ground, gap"},
         {R"(,"pieces":[{"type":"hoop","z":3,"force":2}])", "scenes[13].pieces[0]: unknown key \"force\""},
