@@ -43,7 +43,6 @@ constexpr int kColumns = 3, kRows = 4;
 constexpr float kCellWidth = 1080.0f / kColumns;
 constexpr float kCellHeight = (1920.0f - kTitleBand) / kRows;
 
-const Color kInk{0.18f, 0.16f, 0.3f, 1};
 const Color kAccent{0.95f, 0.55f, 0.2f, 1};
 const Color kTeal{0.2f, 0.65f, 0.7f, 1};
 const Color kCream{0.96f, 0.93f, 0.86f, 1};
