@@ -27,7 +27,16 @@ public:
         if (bonus_ == nullptr || ui_ == nullptr) return Stopped("the scene has no bonus series");
         while (!bonus_->hasEnded()) {
             if (!s_.WaitFor([&] { return OnLineAndDraggable(); }, 5.0f)) return Stopped("no garment came onto the line");
-            if (!DyeTheDesign()) return Stopped(fault_);
+            if (!DyeTheDesign()) {
+                // The last dip hands the garment in by itself: the budget, not the finger, ended it.
+                if (bonus_->hasEnded() || bonus_->dipsCounter <= 0) {
+                    s_.Seconds(2.0f);  // the end screen comes in
+                    LevelOutcome out = Read();
+                    out.why = "the dips ran out with " + std::to_string(bonus_->curOrderCount) + " orders left";
+                    return out;
+                }
+                return Stopped(fault_);
+            }
             if (bonus_->hasEnded()) break;  // the last dip handed it in
             if (!s_.WaitFor([&] { return bonus_->nextBtn->interactable; }, 3.0f))
                 return Stopped("the next button never became pressable");

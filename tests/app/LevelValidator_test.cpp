@@ -95,6 +95,16 @@ TEST(LevelValidator, ALevelFileAskingWhatNoPlayerCanDoFailsNamingTheLevelAndWhy)
     } cases[] = {
         {"a weighing target that no set of items makes", "weighing",
          [](nlohmann::json& level) { level["targetWeight"] = 3; }, "no set of the items weighs the target 3g"},
+        {"a bonus budget of dips too small for its designs", "bonusSeries",
+         [](nlohmann::json& level) { level["dipsCounter"] = 8; }, "the dips ran out with"},
+        {"a glider gap too wide to glide", "glider",
+         [](nlohmann::json& level) {
+             for (auto& piece : level["pieces"]) {
+                 if (piece["type"] == "gap") piece["length"] = 400;
+                 if (piece["z"].get<double>() > 70) piece["z"] = piece["z"].get<double>() + 380;
+             }
+         },
+         "the runner died"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
