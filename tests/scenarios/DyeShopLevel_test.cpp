@@ -243,10 +243,10 @@ TEST(DyeShopLevel, TheBuyerIsShownAndTheTotalCountsUpByTheSale) {
     const int income = static_cast<int>(level.m->finalScore);
     level.w.Click("sellBtn");
     std::vector<int> shown;
-    for (int f = 0; f < 8 * 60 && level.w.sceneIndex() == 1; ++f) {
+    for (int f = 0; f < 8 * 60; ++f) {
         level.w.Step();
-        if (level.m && level.m->ui && ShownOnScreen(*level.m->ui->totalMoneyPanel, screen))
-            shown.push_back(Dollars(level.m->ui->totalMoneyTxt->text));
+        if (level.w.sceneIndex() != 1) break;  // the next level: this level's manager is gone
+        if (ShownOnScreen(*level.m->ui->totalMoneyPanel, screen)) shown.push_back(Dollars(level.m->ui->totalMoneyTxt->text));
     }
     ASSERT_FALSE(shown.empty()) << "the total came back on screen";
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "it only rises";
