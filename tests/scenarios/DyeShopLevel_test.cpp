@@ -243,9 +243,10 @@ TEST(DyeShopLevel, TheBuyerIsShownAndTheTotalCountsUpByTheSale) {
     const int income = static_cast<int>(level.m->finalScore);
     level.w.Click("sellBtn");
     std::vector<int> shown;
+    const engine::Handle<DI_Manager> thisLevel(level.m);
     for (int f = 0; f < 8 * 60; ++f) {
         level.w.Step();
-        if (level.w.sceneIndex() != 1) break;  // the next level: this level's manager is gone
+        if (!thisLevel) break;  // the next level: this level's manager is gone
         if (ShownOnScreen(*level.m->ui->totalMoneyPanel, screen)) shown.push_back(Dollars(level.m->ui->totalMoneyTxt->text));
     }
     ASSERT_FALSE(shown.empty()) << "the total came back on screen";
