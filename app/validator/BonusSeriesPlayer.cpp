@@ -1,12 +1,12 @@
 #include "app/validator/BonusSeriesPlayer.h"
 
+#include "app/validator/Dipping.h"
+
 #include <sstream>
 #include <string>
 
 #include "bonus/BonusManager.h"
 #include "dyeshop/DI_Player.h"
-#include "platform/physics/Collider.h"
-#include "platform/render/MeshRenderers.h"
 #include "shell/UIController.h"
 
 namespace validator {
@@ -55,18 +55,8 @@ private:
 
     engine::SceneObject* BucketOf(const engine::Color& dye) {
         for (const auto& bucket : bonus_->containers)
-            if (auto* renderer = bucket ? bucket->GetComponent<engine::MeshRenderer>() : nullptr)
-                if (!renderer->sharedMaterials.empty() && engine::ColorsEqual(renderer->sharedMaterials[0]->color, dye))
-                    return bucket.Get();
+            if (bucket && HoldsDye(*bucket, dye)) return bucket.Get();
         return nullptr;
-    }
-
-    // The dipping channel: the inner edge of a side bucket, the middle of the central one.
-    static float ChannelX(engine::SceneObject& bucket) {
-        const engine::Bounds b = bucket.GetComponent<engine::Collider>()->bounds();
-        if (b.center.x < -2.0f) return b.max().x;
-        if (b.center.x > 2.0f) return b.min().x;
-        return b.center.x;
     }
 
     // One dip to `depth` and out; with no dips left, leaving the dye hands the garment in and it

@@ -1,12 +1,13 @@
 #include "app/validator/DyeShopPlayer.h"
 
+#include "app/validator/Dipping.h"
+
 #include <algorithm>
 #include <sstream>
 #include <vector>
 
 #include "dyeshop/DI_Manager.h"
 #include "dyeshop/DI_Player.h"
-#include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderers.h"
 #include "shell/PrefKeys.h"
 #include "shell/UIController.h"
@@ -45,18 +46,8 @@ private:
 
     engine::SceneObject* BucketOf(const engine::Color& dye) {
         for (engine::SceneObject* bucket : s_.scene().FindObjectsWithTag("Respawn"))
-            if (auto* renderer = bucket->GetComponent<engine::MeshRenderer>())
-                if (renderer->material() && engine::ColorsEqual(renderer->material()->color, dye)) return bucket;
+            if (HoldsDye(*bucket, dye)) return bucket;
         return nullptr;
-    }
-
-    // Where the garment sinks in a bucket: the dipping channel lies at the inner edge of a side
-    // bucket and in the middle of a central one.
-    static float ChannelX(engine::SceneObject& bucket) {
-        const engine::Bounds b = bucket.GetComponent<engine::Collider>()->bounds();
-        if (b.center.x < -2.0f) return b.max().x;
-        if (b.center.x > 2.0f) return b.min().x;
-        return b.center.x;
     }
 
     // Sinks the garment into the bucket of `dye` until its hem is `depth` below the surface and

@@ -1,5 +1,7 @@
 #include "support/Finger.h"
 
+#include "app/validator/WatchedDrag.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -62,26 +64,10 @@ engine::Vec2 Finger::ScreenOf(const engine::Vec3& world) const {
 }
 
 bool Finger::DragTo(engine::SceneObject& object, engine::Vec2 targetXY, float tolerance, int maxFrames, float maxStep) {
-    engine::Transform& t = object.transform();
-    if (!down_) Press(ScreenOf(t.position()));
-    int settled = 0;
-    for (int frame = 0; frame < maxFrames; ++frame) {
-        const engine::Vec3 now = t.position();
-        const engine::Vec3 goal{targetXY.x, targetXY.y, now.z};
-        const engine::Vec2 error = ScreenOf(goal) - ScreenOf(now);
-        const bool near = std::abs(now.x - goal.x) < tolerance && std::abs(now.y - goal.y) < tolerance;
-        settled = near ? settled + 1 : 0;
-        if (settled >= 6) return true;
-        // A fifth of the remaining way each frame: slow enough that the drag's smoothing keeps up
-        // and the object does not overshoot (a dip would record the overshoot's depth). In whole
-        // pixels as a real screen reports them, at least one while the object is a pixel away.
-        auto step = [maxStep](float e) {
-            const float part = std::clamp(std::round(e * 0.2f), -maxStep, maxStep);
-            return part != 0.0f ? part : (std::abs(e) >= 1.0f ? std::copysign(1.0f, e) : 0.0f);
-        };
-        MoveTo(at_ + engine::Vec2{step(error.x), step(error.y)});
-    }
-    return false;
+    if (!down_) Press(ScreenOf(object.transform().position()));
+    return validator::DragWatching(object.transform(), {targetXY, tolerance, maxFrames, maxStep}, at_,
+                                   [this](const engine::Vec3& world) { return ScreenOf(world); },
+                                   [this](engine::Vec2 screen) { MoveTo(screen); });
 }
 
 }  // namespace testing_support
