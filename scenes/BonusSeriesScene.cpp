@@ -128,17 +128,7 @@ void BuildRoomAndCamera(SeriesBuild& s) {
     cam.backgroundColor = kBackground;
     // Confetti over the line when the series is complete.
     auto& confetti = kit::PlacedObject(s.scene, nullptr, "ConfettiSpray", {0, 0.5f, bonus_set::kLineZ - 2.0f}, {-90, 0, 0});
-    s.manager.confettiSpray = kit::AddEmitter(confetti, {.material = kit::Unlit("Confetti"),
-                                                         .looping = false,
-                                                         .duration = 1.0f,
-                                                         .lifetime = {2.0f, 3.5f},
-                                                         .speed = {8.0f, 13.0f},
-                                                         .size = {0.2f, 0.35f},
-                                                         .gravity = 0.5f,
-                                                         .rate = 0.0f,
-                                                         .bursts = {{0.0f, 80}, {0.3f, 60}},
-                                                         .angle = 35.0f,
-                                                         .radius = 1.0f});
+    s.manager.confettiSpray = kit::AddEmitter(confetti, shop::ConfettiBurst());
 }
 
 // The three buckets, on the line; they start with the first design's dyes.

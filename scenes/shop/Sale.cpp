@@ -59,25 +59,33 @@ void BuildMoneySpray(ShopBuild& b, SceneObject& effects) {
 // Confetti bursting up from behind the counter, in four colours.
 void BuildConfetti(ShopBuild& b, SceneObject& effects) {
     auto& confetti = kit::PlacedObject(b.scene, &effects, "ConfettiSpray", {0.0f, 0.5f, 3.5f}, {-90, 0, 0});
+    b.set.confettiSpray = &kit::AddEmitter(confetti, shop::ConfettiBurst());
+    b.manager.confettiSpray = *b.set.confettiSpray;
+}
+
+}  // namespace
+
+kit::EmitterDef shop::ConfettiBurst() {
     auto bits = kit::Unlit("Confetti");
     auto texture = std::make_shared<engine::Texture>(4, 4, Color::Clear());
     const Color quarters[4] = {{1, 0.3f, 0.4f, 1}, {1, 0.85f, 0.2f, 1}, {0.3f, 0.7f, 1, 1}, {0.5f, 0.9f, 0.4f, 1}};
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) texture->SetPixel(x, y, quarters[(y / 2) * 2 + x / 2]);
     bits->mainTexture = texture;
-    b.set.confettiSpray = &kit::AddEmitter(confetti, {.material = bits,
-                                                      .looping = false,
-                                                      .duration = 1.0f,
-                                                      .lifetime = {2.0f, 3.5f},
-                                                      .speed = {8.0f, 13.0f},
-                                                      .size = {0.2f, 0.35f},
-                                                      .gravity = 0.5f,
-                                                      .rate = 0.0f,
-                                                      .bursts = {{0.0f, 80}, {0.3f, 60}},
-                                                      .angle = 35.0f,
-                                                      .radius = 1.0f});
-    b.manager.confettiSpray = *b.set.confettiSpray;
+    return {.material = bits,
+            .looping = false,
+            .duration = 1.0f,
+            .lifetime = {2.0f, 3.5f},
+            .speed = {8.0f, 13.0f},
+            .size = {0.2f, 0.35f},
+            .gravity = 0.5f,
+            .rate = 0.0f,
+            .bursts = {{0.0f, 80}, {0.3f, 60}},
+            .angle = 35.0f,
+            .radius = 1.0f};
 }
+
+namespace {
 
 void BuildBuyer(engine::Scene& scene, SceneObject& saleLayer, DI_Manager& m) {
     auto& reward = Panel(scene, saleLayer, "rewardPanel", false);

@@ -13,6 +13,7 @@
 #include "scenes/GameAssets.h"
 #include "scenes/LevelTable.h"
 #include "scenes/kit/Animation.h"
+#include "scenes/kit/Emitters.h"
 
 class DI_Manager;
 class GameController;
@@ -58,6 +59,7 @@ inline constexpr float kStencilWidth = 3.0f, kStencilHeight = 3.4f;
 // The parts, in the order a dye-shop scene builds them.
 void BuildShopHud(ShopBuild& b);     // stage flags, tip, design card, complete and flip buttons, aim
 void BuildShopLight(engine::Scene& scene);  // the shop's light, under which a dye reads true
+kit::EmitterDef ConfettiBurst();            // the celebration's confetti, in four colours
 void BuildRoom(ShopBuild& b);        // the room and the station furniture its animator moves
 void BuildBuckets(ShopBuild& b);     // the level's dyes in their buckets
 void BuildGarment(ShopBuild& b);     // the garment, its cloth, paint, drag and effects
