@@ -1,6 +1,7 @@
 // The garment's journey between the stations: the moves, the tools switched on and off on the
 // way, the camera's and the environment's transitions, the reveal, the finish and the sale.
 #include <cmath>
+#include <optional>
 
 #include "behaviours/FollowScript.h"
 #include "behaviours/LookAtScript.h"
@@ -55,12 +56,22 @@ struct Move {
     float t = 0.0f;
 
     bool Running() const { return t < 1.0f; }
-    void Advance(engine::Transform& garment, float dt) {
-        t += rate * dt;
+    Vec3 Position() const {
         const float k = eased ? engine::Clamp01(std::sin(t * 90.0f * engine::kDeg2Rad)) : engine::Clamp01(t);
-        garment.set_position(start + (target - start) * k);
+        return start + (target - start) * k;
+    }
+    void Step(float dt) { t += rate * dt; }
+    void Advance(engine::Transform& garment, float dt) {
+        Step(dt);
+        garment.set_position(Position());
     }
 };
+
+// A garment still low in the dye is first lifted straight up out of it (about half a second).
+std::optional<Move> LiftOutOfDye(const Vec3& s) {
+    if (s.y >= 1.0f) return std::nullopt;
+    return Move{s, Vec3(s.x, 2.0f, s.z), 2.0f};
+}
 
 void SetActiveIf(const engine::Handle<SceneObject>& object, bool active) {
     if (object && object->activeSelf() != active) object->SetActive(active);
@@ -193,10 +204,9 @@ void DI_Player::FlipObject() {
 // Leaving the dye and ironing.
 
 engine::Sequence DI_Player::MoveFromBucket() {
-    const Vec3 s = transform().position();
-    if (s.y < 1.0f)
-        for (Move move{s, Vec3(s.x, 2.0f, s.z), 2.0f}; move.Running();) {
-            move.Advance(transform(), time().deltaTime);
+    if (std::optional<Move> lift = LiftOutOfDye(transform().position()))
+        while (lift->Running()) {
+            lift->Advance(transform(), time().deltaTime);
             co_await engine::NextFrame();
         }
     TurnAround(*this);
@@ -294,10 +304,22 @@ engine::Sequence DI_Player::MoveToSpraying() {
     SetActiveIf(iron, false);
     SetActiveIf(paintMask, true);
     SetActiveIf(stickers, false);
-    // The lift out of the dye runs alongside the move to the station.
-    StartSequence(MoveFromBucket());
+    // The lift out of the dye runs alongside the move to the station, and the two make one path:
+    // the move sets out from wherever the lift has brought the garment so far. (Two moves each
+    // writing the position would show only the later one, and then jump when the lift ends.)
+    std::optional<Move> lift = LiftOutOfDye(transform().position());
+    if (!lift) TurnAround(*this);
     for (Move move{transform().position(), kStencilSpray, 1.0f}; move.Running();) {
-        move.Advance(transform(), time().deltaTime);
+        const float dt = time().deltaTime;
+        if (lift) {
+            lift->Step(dt);
+            move.start = lift->Position();
+            if (!lift->Running()) {
+                lift.reset();
+                TurnAround(*this);
+            }
+        }
+        move.Advance(transform(), dt);
         co_await engine::NextFrame();
     }
     Play(env.Get(), kEnvDyeToSpray);

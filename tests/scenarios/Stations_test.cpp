@@ -332,6 +332,38 @@ TEST(Stations, AStencilCountedAtFortyEightPercentCompletesWithItsStarAndAHundred
     EXPECT_FALSE(shop.m->isExpPlaying) << "a complete stencil pays no more";
 }
 
+// A player may let go of the garment deep in the dye and press complete: on its way to the
+// stencil it rises out of the bucket and travels to the station along one path, never jumping.
+TEST(Stations, AGarmentLeftDeepInTheDyeTravelsToTheStencilWithoutAJump) {
+    TempFolder folder;
+    Shop shop(folder.path(), 3);  // stencil spraying right after the dye
+    shop.TapToStart();
+    SceneObject& g = shop.garment->gameObject();
+    const DI_Dye band = shop.garment->designatedColors[0];
+    const float x = Shop::ChannelX(*shop.BucketOf(band.dyeColor));
+    ASSERT_TRUE(shop.finger.DragTo(g, {x, Shop::kAbove}));
+    constexpr float kDeep = 2.0f;
+    ASSERT_TRUE(shop.finger.DragTo(g, {x, -kDeep}, 0.05f, 900, 4.0f));
+    shop.finger.Release();
+    ASSERT_LT(g.transform().position().y, 0.0f) << "still in the dye";
+    shop.finger.Click("completeBtn");
+
+    float largest = 0.0f, lowest = g.transform().position().y;
+    Vec3 last = g.transform().position();
+    for (int frame = 0; frame < 120; ++frame) {
+        shop.w.Step();
+        const Vec3 p = g.transform().position();
+        largest = std::max(largest, glm::length(p - last));
+        lowest = std::min(lowest, p.y);
+        last = p;
+    }
+    // Rising out of the dye and setting off for the station at once, it moves about a third of a
+    // unit a frame at first and slows from there; the jump was over 2 units.
+    EXPECT_LT(largest, 0.5f) << "the largest step of one frame";
+    EXPECT_GE(lowest, -kDeep - 0.05f) << "it never sinks further on its way out";
+    EXPECT_LT(glm::length(last - Vec3(0.0f, 2.5f, 3.0f)), 0.01f) << "at the stencil";
+}
+
 TEST(Stations, FreehandSprayingScoresNothingAndAStamperReleasedOnArrivalDoesNotStamp) {
     TempFolder folder;
     Shop shop(folder.path(), 11);  // freehand spraying, then freehand stickers
