@@ -1,7 +1,7 @@
 #include "platform/physics2d/Collider2D.h"
 
-#include "platform/physics2d/ConvexPieces.h"
 #include "platform/physics2d/PhysicsWorld2D.h"
+#include "platform/render/Polygon.h"
 #include "platform/scene/SceneObject.h"
 
 namespace engine {
@@ -43,7 +43,7 @@ Bounds Collider2D::bounds() const {
 
 bool Collider2D::OverlapPoint(Vec2 worldPoint) const {
     std::vector<Vec2> world = WorldOutline();
-    return world.size() >= 3 && physics2d::LoopContains(world, worldPoint);
+    return world.size() >= 3 && ContainsPoint(world, worldPoint);
 }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {

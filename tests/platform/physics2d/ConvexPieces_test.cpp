@@ -1,4 +1,5 @@
 #include "platform/physics2d/ConvexPieces.h"
+#include "platform/render/Polygon.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +7,11 @@
 #include <string>
 #include <vector>
 
+using engine::ContainsPoint;
+using engine::SignedArea;
 using engine::Vec2;
-using engine::physics2d::LoopContains;
 using engine::physics2d::OutlineProblem;
 using engine::physics2d::SplitIntoConvexPieces;
-using engine::physics2d::TwiceSignedArea;
 
 namespace {
 
@@ -67,10 +68,10 @@ TEST_P(ConvexPiecesOf, TileTheOutlineWithSmallConvexPieces) {
         }
         Vec2 centroid(0.0f);
         for (Vec2 p : piece) centroid += p / static_cast<float>(piece.size());
-        EXPECT_TRUE(LoopContains(outline, centroid)) << "a piece outside the outline";
-        total += TwiceSignedArea(piece);
+        EXPECT_TRUE(ContainsPoint(outline, centroid)) << "a piece outside the outline";
+        total += SignedArea(piece);
     }
-    EXPECT_NEAR(total, std::fabs(TwiceSignedArea(outline)), 1e-3f * std::fabs(TwiceSignedArea(outline)));
+    EXPECT_NEAR(total, std::fabs(SignedArea(outline)), 1e-3f * std::fabs(SignedArea(outline)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,12 +107,27 @@ TEST(ConvexPieces, OutlinesWithoutAreaMakeNoPieces) {
     }
 }
 
-TEST(ConvexPieces, ASelfCrossingOutlineIsFlaggedAndStillGivesConvexPieces) {
-    // A figure eight with a notch: no ear clipping can finish it cleanly.
-    std::vector<Vec2> crossing{{0, 0}, {4, 4}, {4, 0}, {2, 1}, {0, 4}};
-    auto split = SplitIntoConvexPieces(crossing, 8);
-    EXPECT_NE(split.problem, OutlineProblem::None);
-    for (const auto& piece : split.pieces) EXPECT_GT(TwiceSignedArea(piece), 0.0f);
+TEST(ConvexPieces, ASelfCrossingOutlineIsFlaggedAndItsLobesAreCovered) {
+    struct Crossing {
+        const char* name;
+        std::vector<Vec2> outline;
+        float area;  // of the lobes together
+    };
+    for (const Crossing& c : {
+             // A figure eight with a notch, crossing at (1.6, 1.6): lobes of 3.2 and 5.2.
+             Crossing{"notched eight", {{0, 0}, {4, 4}, {4, 0}, {2, 1}, {0, 4}}, 3.2f + 5.2f},
+             // Two equal lobes: its signed area is 0, but each lobe is solid.
+             Crossing{"bow tie", {{0, 0}, {2, 2}, {2, 0}, {0, 2}}, 2.0f},
+         }) {
+        auto split = SplitIntoConvexPieces(c.outline, 8);
+        EXPECT_EQ(split.problem, OutlineProblem::NotSimple) << c.name;
+        float total = 0.0f;
+        for (const auto& piece : split.pieces) {
+            EXPECT_GT(SignedArea(piece), 0.0f) << c.name;
+            total += SignedArea(piece);
+        }
+        EXPECT_NEAR(total, c.area, 1e-4f) << c.name;
+    }
 }
 
 TEST(ConvexPieces, PieceSizeFollowsTheLimit) {
