@@ -121,6 +121,13 @@ public:
     // The complete button: finishes the current stage and guards the button for a while.
     void CallNextStage();
     void OnCompleteDye();
+    // The dye stage's own end, whatever comes next: the guide leaves, the match is fixed, the
+    // garment turns upright, the design card goes and the garment can no longer be dragged. The
+    // dye stage counts as completed from here on.
+    void EndDyeing();
+    // The complete button's answer to a press: its click, the gameplay sound stopped, and the
+    // button resting for `delay` seconds (not while the sticker offer waits for an answer).
+    void AcknowledgePress(float delay);
     void OnCompleteIroning();
     void OnCompleteSprayStencil();
     void OnCompleteSprayFree();

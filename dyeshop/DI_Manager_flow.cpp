@@ -67,6 +67,10 @@ void DI_Manager::CallNextStage() {
         case Stage::Fold: break;
     }
     completedStage_ = completing;
+    AcknowledgePress(delay);
+}
+
+void DI_Manager::AcknowledgePress(float delay) {
     if (hapticManager) hapticManager->ButtonPress();
     if (audioManager) audioManager->StopGameplay();
     // The sticker offer keeps the button off until the player answers it.
@@ -76,15 +80,7 @@ void DI_Manager::CallNextStage() {
 
 void DI_Manager::OnCompleteDye() {
     if (!player) return;
-    player->OnFinishDipping();
-    dyePercentage = engine::RoundHalfToEvenF(player->ValidateMatch());
-    player->CheckObjectRotation();
-    if (dyePercentage >= 95.0f) {
-        dyePercentage = 100.0f;
-        if (stagesCount >= 1) player->SpawnStars();
-    }
-    Show(matchImage, false);
-    if (player->drag) player->drag->set_enabled(false);
+    EndDyeing();
     if (canIron) {
         StartIroning();
     } else if (canSprayStencil) {
@@ -95,6 +91,20 @@ void DI_Manager::OnCompleteDye() {
         StartSequence(player->MoveToReveal());
         StartSequence(LevelComplete(2.0f));
     }
+}
+
+void DI_Manager::EndDyeing() {
+    if (!player) return;
+    completedStage_ = Stage::Dye;
+    player->OnFinishDipping();
+    dyePercentage = engine::RoundHalfToEvenF(player->ValidateMatch());
+    player->CheckObjectRotation();
+    if (dyePercentage >= 95.0f) {
+        dyePercentage = 100.0f;
+        if (stagesCount >= 1) player->SpawnStars();
+    }
+    Show(matchImage, false);
+    if (player->drag) player->drag->set_enabled(false);
 }
 
 void DI_Manager::StartIroning() {

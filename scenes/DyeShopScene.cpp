@@ -1,8 +1,29 @@
 // What a dye-shop scene holds, part by part (each part's builder is in scenes/shop/).
 #include "scenes/DyeShopScene.h"
 
+#include "dyeshop/DI_Manager.h"
+#include "dyeshop/SprayFreeAfterDye.h"
 #include "dyeshop/StartSprayFreeOnLoad.h"
 #include "scenes/shop/ShopBuild.h"
+
+namespace {
+
+// Freehand spraying is reached only through a scene element: at once where the level begins with
+// it, or from the dye stage's complete press where the level lists it among its stations.
+void WireFreehandSpraying(ShopBuild& b, engine::SceneObject& root) {
+    if (b.level.startsWithSprayFree) {
+        root.AddComponent<StartSprayFreeOnLoad>();
+        return;
+    }
+    if (!b.level.canSprayFree || !b.manager.completeBtn) return;
+    auto& route = root.AddComponent<SprayFreeAfterDye>();
+    route.manager = b.manager;
+    engine::Button& complete = *b.manager.completeBtn;
+    complete.RemoveAllListeners();
+    complete.AddListener<SprayFreeAfterDye>(route, [](SprayFreeAfterDye& r) { r.OnCompletePressed(); });
+}
+
+}  // namespace
 
 DyeShopSet BuildDyeShopScene(engine::Scene& scene, const ControlRig& rig, const DyeShopLevel& level,
                              const GameAssets& assets) {
@@ -18,7 +39,6 @@ DyeShopSet BuildDyeShopScene(engine::Scene& scene, const ControlRig& rig, const 
     shop::BuildSale(b);
     shop::BuildTieDyeKit(b);
     shop::BuildDecor(b);
-    // A level may begin with freehand spraying while it is still dyeing.
-    if (level.startsWithSprayFree) rig.root->AddComponent<StartSprayFreeOnLoad>();
+    WireFreehandSpraying(b, *rig.root);
     return b.set;
 }

@@ -12,9 +12,11 @@
 // A dye-shop level's design has two to four bands; band depths are the heights of the garment's
 // pivot (its hem) below the dye surface, deepest first, each between 0.5 and 8, and the buckets
 // hold every colour of the design (plus, if the designer likes, decoys). "stations" lists the
-// station flags: "iron", "sprayStencil", "stickerStencil", "sprayFree", "stickerFree"; a level
-// whose "startsWith" is "sprayFree" begins with freehand spraying instead of dyeing; "tieDye": true
-// puts the tie-dye tools (injector, sponge, margins) in the level.
+// station flags: "iron", "sprayStencil", "stickerStencil", "sprayFree", "stickerFree". A level that
+// lists "sprayFree" goes from the dye to freehand spraying when the player ends the dye (then on
+// as its other flags say); one whose "startsWith" is "sprayFree" skips the dye and begins with
+// freehand spraying, so it has no dye to match. "tieDye": true puts the tie-dye tools (injector,
+// sponge, margins) in the level.
 //
 // A weighing entry's own keys are in scenes/WeighingLevel.h.
 // A bonus series ("kind": "bonusSeries") lists its "designs", one to ten, each with its "design"
@@ -58,7 +60,7 @@ struct DyeShopLevel {
     std::vector<engine::Color> buckets;  // the dye colours, left to right
     bool canIron = false, canSprayStencil = false, canStickerStencil = false, canSprayFree = false,
          canStickerFree = false;
-    bool startsWithSprayFree = false;  // a scene element starts freehand spraying at once
+    bool startsWithSprayFree = false;  // a scene element starts freehand spraying at once, skipping the dye
     bool tieDye = false;               // the tie-dye tools (injector, sponge, margins) stand by
     int stagesCount = 1;               // at least 1: a near-perfect dye bursts into stars
     GarmentStyle garment = GarmentStyle::TShirt;

@@ -57,9 +57,7 @@ int Exit(const std::string& args, std::string& output) {
 
 // Levels that cannot reach their best today, each with what stops it. A mend that lets one of them
 // through removes its row; a level that newly falls short fails here with its reason.
-const std::map<int, std::string> kFallingShort = {
-    {11, "the match reached only 0%"},                    // a freehand start with no dye stage to match
-};
+const std::map<int, std::string> kFallingShort = {};
 
 TEST(LevelValidator, EveryShippedLevelReachesItsBestOutcome) {
     std::ostringstream lines;

@@ -67,9 +67,7 @@ TEST(DyeShopLevel, EveryWalkOfTheStationFlagsReachesTheRevealAndTheLevelComplete
         Level level(folder.path(), row.scene);
         ASSERT_NE(level.garment, nullptr);
         level.TapToStart();
-        if (row.scene != 11) {
-            EXPECT_TRUE(level.Dip(level.garment->designatedColors[0].dyeColor, 3.0f));
-        }
+        EXPECT_TRUE(level.Dip(level.garment->designatedColors[0].dyeColor, 3.0f));
         EXPECT_EQ(level.PlayStationsThrough(row.acceptStickers), row.walk);
         EXPECT_TRUE(level.m->ui->levelCompletePanel->activeSelf());
     }
@@ -120,6 +118,24 @@ TEST(DyeShopLevel, APerfectDyeLightsEveryStarAndTheCelebrityPaysThreeTimes) {
     again.Step(3);
     EXPECT_EQ(again.sceneIndex(), scene + 1);
     EXPECT_EQ(again.Find<GameController>()->currentMoney, 900);
+}
+
+TEST(DyeShopLevel, StreetArtsMatchIsItsDyesWithTheFreehandWorkAfterIt) {
+    // Half the design dyed: the dye pays 150 of its 300, and the match scales that by the dye's own
+    // 50 %, as every level's match does; the freehand stations after it leave the match alone.
+    TempFolder folder;
+    Level level(folder.path(), 11);
+    level.TapToStart();
+    const DI_Dye band = level.garment->designatedColors[0];
+    ASSERT_TRUE(level.Dip(band.dyeColor, band.dyeAmount + 0.3f));
+    EXPECT_EQ(level.PlayStationsThrough(false), Walk({Stage::Dye, Stage::SprayFree, Stage::StickerFree, Stage::Reveal}));
+    EXPECT_EQ(level.m->dyePercentage, 50.0f);
+    level.Seconds(1.1f);
+    EXPECT_EQ(level.m->matchAccuracy, 25);
+    EXPECT_EQ(level.m->ui->levelCompleteText->text, "25% MATCH!");
+    ASSERT_TRUE(level.WaitForSellButton());
+    EXPECT_FALSE(level.m->vipClaimed);
+    EXPECT_EQ(level.m->customerTxt->text, "CUSTOMER OFFER");
 }
 
 TEST(DyeShopLevel, AnOrdinarySaleFoldsBagsAndPaysOnceWhicheverPathEndsFirst) {

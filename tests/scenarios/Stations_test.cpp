@@ -366,8 +366,8 @@ TEST(Stations, AGarmentLeftDeepInTheDyeTravelsToTheStencilWithoutAJump) {
 
 TEST(Stations, FreehandSprayingScoresNothingAndAStamperReleasedOnArrivalDoesNotStamp) {
     TempFolder folder;
-    Shop shop(folder.path(), 11);  // freehand spraying, then freehand stickers
-    shop.finger.Click("startTap");
+    Shop shop(folder.path(), 11);  // the dye, then freehand spraying and freehand stickers
+    ASSERT_TRUE(shop.DyeAndComplete());
     ASSERT_TRUE(shop.WaitFor([&] { return shop.m->curStage == Stage::SprayFree; }, 5.0f));
     shop.Seconds(1.5f);  // the garment arrives and the can gets ready
     SceneObject* can = nullptr;

@@ -366,3 +366,43 @@ TEST(DyeShopScene, TheDesignCardShowsTheLevelsOwnGarment) {
         EXPECT_EQ(sleeve.r < 0.3f, style == GarmentStyle::TShirt) << "a sleeve only on a T-shirt";
     }
 }
+
+TEST(DyeShopScene, TheLevelsDataDecidesWhetherFreehandSprayingSkipsTheDyeFollowsItOrNeverComes) {
+    struct Row {
+        const char* what;
+        bool sprayFree, startsWithSprayFree;
+        Stage afterStart;  // a second after the start tap
+        Stage afterPress;  // a second after the complete press that follows
+        bool cardAfterPress;
+    } rows[] = {
+        {"freehand spraying follows the dye", true, false, Stage::Dye, Stage::SprayFree, false},
+        // No dye stage ended, so nothing takes the design card away.
+        {"freehand spraying skips the dye", true, true, Stage::SprayFree, Stage::StickerFree, true},
+        {"no freehand spraying", false, false, Stage::Dye, Stage::Dye, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        DyeShopLevel level = Level();
+        level.canSprayFree = row.sprayFree;
+        level.canStickerFree = row.sprayFree;
+        level.startsWithSprayFree = row.startsWithSprayFree;
+        SetFixture f(level);
+        f.TapToStart();
+        f.world.Step(60);
+        auto* m = f.scene().FindObjectOfType<DI_Manager>(true);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->curStage, row.afterStart);
+        EXPECT_EQ(f.set.player->drag->enabled(), row.afterStart == Stage::Dye) << "the garment is dragged only while dyeing";
+        f.world.engine().input().QueueClick("completeBtn");
+        f.world.Step(60);
+        EXPECT_EQ(m->curStage, row.afterPress);
+        EXPECT_EQ(m->matchImage->activeSelf(), row.cardAfterPress);
+        EXPECT_FALSE(f.set.player->drag->enabled());
+        if (row.afterPress == Stage::SprayFree) {
+            EXPECT_TRUE(m->colorPallete->activeSelf()) << "the spray palette comes";
+            f.world.engine().input().QueueClick("completeBtn");  // still resting after the dye's press
+            f.world.Step(2);
+            EXPECT_EQ(m->curStage, Stage::SprayFree);
+        }
+    }
+}

@@ -56,7 +56,7 @@ TEST(LevelTable, TheShippedLevelsWalkTheirStations) {
         {3, false, true, false, false, false, false},  {4, true, true, false, false, false, false},
         {6, false, true, true, false, false, false},   {7, true, false, true, false, false, false},
         {8, false, false, true, false, false, false},  {9, true, true, true, false, false, false},
-        {11, false, false, false, true, true, true},
+        {11, false, false, false, true, true, false},
     };
     for (const Flags& f : expected) {
         SCOPED_TRACE(f.index);

@@ -27,7 +27,7 @@ using testing_support::GameWorld;
 using testing_support::TempFolder;
 
 namespace {
-constexpr int kTieDyeScene = 11;  // "Street Art": freehand spraying, the tie-dye kit standing by
+constexpr int kTieDyeScene = 11;  // "Street Art": the dye, then freehand spraying, the tie-dye kit standing by
 }
 
 TEST(TieDyeTools, ATieDyeLevelHoldsTheKitAndEveryGarmentItsClothHandler) {
@@ -78,6 +78,8 @@ TEST(TieDyeTools, TheBandanaIsTakenDippedAndHeldOverTheInjectorWithAFinger) {
     auto* manager = w.Find<DI_Manager>();
     auto* garment = w.Find<DI_Player>();
     ASSERT_TRUE(w.game().engine->scenes().activeBuildIndex() == kTieDyeScene);
+    w.Step(10);
+    w.Click("completeBtn");  // the bandana is taken while the garment is not in hand
     for (int f = 0; f < 180 && manager->curStage != Stage::SprayFree; ++f) w.Step();
     ASSERT_EQ(manager->curStage, Stage::SprayFree);
     w.Step(30);
