@@ -89,8 +89,8 @@ private:
     LevelOutcome Read() {
         LevelOutcome out;
         const std::string banner = ui_->levelCompleteText ? ui_->levelCompleteText->text : "";
-        out.reached = banner + " " + bonus_->productsCompletedTxt->text + " orders, " + bonus_->totalIncomeTxt->text +
-                      ", " + std::to_string(bonus_->dipsCounter) + " dips left";
+        out.reached = banner + " " + bonus_->productsCompletedTxt->text + " orders, " +
+                      std::to_string(bonus_->dipsCounter) + " dips left";
         out.best = banner == "BONUS COMPLETE!" && bonus_->curOrderCount == 0;
         if (!out.best) out.why = "the series ended with " + std::to_string(bonus_->curOrderCount) + " orders left";
         return out;

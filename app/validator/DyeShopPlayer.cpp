@@ -237,7 +237,6 @@ private:
 
     LevelOutcome Sell() {
         level_ = engine::Handle<DI_Manager>(m_);
-        const int32_t moneyBefore = s_.engine().prefs().GetInt(prefkeys::kCurrentMoney, 0);
         if (!s_.WaitFor([&] { return m_->sellBtn->gameObject().activeInHierarchy(); }, 15.0f))
             return Fault("the sell button never came");
         s_.Seconds(0.5f);
@@ -253,11 +252,10 @@ private:
         const bool movedOn = LevelOver();
         s_.Seconds(0.2f);
         LevelOutcome out;
-        out.moneyEarned = static_cast<int64_t>(s_.engine().prefs().GetInt(prefkeys::kCurrentMoney, 0)) - moneyBefore;
         std::ostringstream reached;
         reached << match << "% match, " << stars << (stars == 1 ? " star" : " stars") << " (" << progressStars
                 << " on the bar), "
-                << (celebrity ? "celebrity" : "customer") << ", $" << out.moneyEarned;
+                << (celebrity ? "celebrity" : "customer");
         out.reached = reached.str();
         std::ostringstream why;
         if (match < 100) why << "the match reached only " << match << "%; ";

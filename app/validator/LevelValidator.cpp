@@ -9,6 +9,8 @@
 #include "app/validator/PlaySession.h"
 #include "app/validator/GliderPlayer.h"
 #include "app/validator/WeighingPlayer.h"
+#include "shell/GameController.h"
+#include "shell/PrefKeys.h"
 
 namespace validator {
 
@@ -33,13 +35,23 @@ const std::map<SceneKind, Kind>& Kinds() {
     return kinds;
 }
 
+// The player's money: the level's own total while its scene is on (a series pays its income there
+// and saves it when the player goes on), else what the save holds.
+int64_t Money(PlaySession& session) {
+    if (auto* gc = session.scene().FindObjectOfType<GameController>(true)) return gc->currentMoney;
+    return session.engine().prefs().GetInt(prefkeys::kCurrentMoney, 0);
+}
+
 std::string Line(const LevelReport& r) {
     char head[160];
     std::snprintf(head, sizeof head, "%3d  %-22.22s %-9s ", r.index, r.name.c_str(), r.kind.c_str());
-    char tail[96];
-    std::snprintf(tail, sizeof tail, "  %7lld frames %6.2f s  ", static_cast<long long>(r.frames), r.wallSeconds);
-    std::string line = std::string(head) + r.outcome.reached + tail + (r.outcome.best ? "best" : "SHORT: " + r.outcome.why);
-    return line + "\n";
+    std::string reached = r.outcome.reached;
+    if (reached.size() < 48) reached.resize(48, ' ');
+    char money[32];
+    std::snprintf(money, sizeof money, "$%lld", static_cast<long long>(r.outcome.moneyEarned));
+    char tail[128];
+    std::snprintf(tail, sizeof tail, " %7s %7lld frames %6.2f s  ", money, static_cast<long long>(r.frames), r.wallSeconds);
+    return std::string(head) + reached + tail + (r.outcome.best ? "best" : "SHORT: " + r.outcome.why) + "\n";
 }
 
 LevelReport Validate(const LevelTable& table, const ValidationRun& run, int index) {
@@ -66,7 +78,9 @@ LevelReport Validate(const LevelTable& table, const ValidationRun& run, int inde
         report.outcome.why = session.error();
         return report;
     }
+    const int64_t moneyBefore = Money(session);
     report.outcome = kind->second.play(session, entry);
+    report.outcome.moneyEarned = Money(session) - moneyBefore;
     report.frames = session.frames();
     report.wallSeconds = session.wallSeconds();
     return report;

@@ -8,9 +8,9 @@ namespace validator {
 
 struct LevelOutcome {
     bool best = false;    // the level's best outcome was reached
-    std::string reached;  // what was reached, as a designer reads it: "100% match, 3 stars, celebrity, $900"
+    std::string reached;  // what was reached, as a designer reads it: "100% match, 3 stars, celebrity"
     std::string why;      // when not the best: what fell short, and where
-    int64_t moneyEarned = 0;
+    int64_t moneyEarned = 0;  // what the level added to the saved money (the validator measures it)
 };
 
 }  // namespace validator

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <map>
 #include <sstream>
 #include <sys/wait.h>
@@ -74,6 +75,9 @@ TEST(LevelValidator, EveryShippedLevelReachesItsBestOutcome) {
         auto shortOf = kFallingShort.find(r.index);
         if (shortOf == kFallingShort.end()) {
             EXPECT_TRUE(r.outcome.best) << r.index << " " << r.name << ": " << r.outcome.why;
+            // A level that sells pays into the player's money; the mini-games pay nothing.
+            const bool sells = r.kind != "glider" && r.kind != "weighing";
+            EXPECT_EQ(r.outcome.moneyEarned > 0, sells) << r.index << " " << r.name << " earned $" << r.outcome.moneyEarned;
         } else {
             EXPECT_FALSE(r.outcome.best) << r.index << " " << r.name << " now reaches its best: remove its row";
             EXPECT_NE(r.outcome.why.find(shortOf->second), std::string::npos) << r.outcome.why;
@@ -152,6 +156,8 @@ TEST(LevelValidator, TheCommandLineChoosesLevelsAndExitsByTheOutcome) {
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
     EXPECT_NE(out.find("Two Tone Tee"), std::string::npos) << out;
     EXPECT_NE(out.find("100% match, 3 stars"), std::string::npos) << out;
+    // Every line carries the money the level earned, the frames played and the wall time.
+    EXPECT_TRUE(std::regex_search(out, std::regex(R"( \$900 +[0-9]+ frames +[0-9]+\.[0-9]{2} s  best)"))) << out;
     out.clear();
     EXPECT_EQ(Exit("--validate-levels --levels 99", out), 3) << out;
     EXPECT_NE(out.find("has no build index 99"), std::string::npos) << out;
