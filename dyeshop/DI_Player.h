@@ -183,6 +183,9 @@ public:
     // The environment's transition states.
     static constexpr const char* kEnvDyeToSpray = "TnD_Env_DyeToSpray";
     static constexpr const char* kEnvIronToSpray = "TnD_Env_IronToSpray";
+    // The ironing board goes away when ironing was the last station: it stands between the
+    // camera and the finish.
+    static constexpr const char* kEnvIronToFinish = "TnD_Env_IronToFinish";
     static constexpr const char* kEnvSprayToFinish = "TnD_Env_SprayToFinish";
 
 private:

@@ -266,6 +266,7 @@ engine::Sequence DI_Player::ResetCameraRotation() {
 void DI_Player::MoveIroningToFinish() {
     TurnAround(*this);
     SetActiveIf(iron, false);
+    Play(env.Get(), kEnvIronToFinish);
     StartSequence(MoveToReveal());
 }
 

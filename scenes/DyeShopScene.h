@@ -10,9 +10,10 @@
 //   Children: 0 the mesh (renderer, cloth, animator, paintable, paint counters, collider),
 //   1 the stencil mask (hidden), 2 the point the camera watches while ironing, 3 the drops,
 //   4 the ripple, 5 a reference marker.
-// - Stations: ironing at (0, 3, -4) over the ironing board, stencil spraying at (0, 2.5, 3) and
-//   stickers at (0, 2, 4) over the work table, the freehand stations at (0, 2, -5), the reveal at
-//   (0, 2.5, -5) and the finish at (0, 6, 2) over the sales counter, where the bag stands.
+// - Stations: ironing at (0, 3, -4) on the ironing board (which stands on its end behind it),
+//   stencil spraying at (0, 2.5, 3) and stickers at (0, 2, 4) over the work table, the freehand
+//   stations at (0, 2, -5), the reveal at (0, 2.5, -5) and the finish at (0, 6, 2) over the sales
+//   counter, where the bag stands.
 // - "Iron": child 0 is the iron, hidden until ironing. "Tools": child 0 the spray cans (one per
 //   colour slot), child 1 the sticker stampers (one per sticker slot), all hidden. "Stencil": the
 //   stencil frame, parked at x = 15 beside the spray station.

@@ -21,23 +21,28 @@ constexpr Color kBulb{1.0f, 0.97f, 0.8f, 1.0f};
 
 }  // namespace
 
-std::shared_ptr<engine::Mesh> IroningBoard(float height) {
-    const float h = CheckedSize(height, 5.0f, 1.0f, "IroningBoard height");
-    const float length = 4.6f, depth = 1.5f, thick = 0.18f;
+std::shared_ptr<engine::Mesh> IroningBoard(float length, float width) {
+    const float l = CheckedSize(length, 4.6f, 2.0f, "IroningBoard length");
+    const float w = CheckedSize(width, 1.5f, 0.5f, "IroningBoard width");
+    const float thick = 0.18f, tube = 0.06f;
+    const float top = kIroningBoardTop;
+    const float under = top - thick;  // the folded legs lie between the floor and the cover
     MeshBuilder b;
-    // The board: a rectangle from the left end to where the nose starts, then the nose as a loft of
-    // shrinking slices, so the right end reads round from above.
-    const float straight = length - 1.0f;
-    const float left = -0.5f * length;
-    b.ChamferBox({left + 0.5f * straight, h - 0.5f * thick, 0}, {straight, thick, depth}, 0.06f, kCover);
+    // The cover: a rectangle from the left end to where the nose starts, then the nose as a loft of
+    // shrinking slices, so the right end reads round from above. The nose is two thirds of the
+    // width long, so a wider board keeps its shape.
+    const float nose = std::fmin(w * 2.0f / 3.0f, 0.5f * l);
+    const float straight = l - nose;
+    const float left = -0.5f * l;
+    b.ChamferBox({left + 0.5f * straight, top - 0.5f * thick, 0}, {straight, thick, w}, 0.06f, kCover);
     std::vector<std::vector<Vec3>> rings;
     const int slices = 8;
     for (int i = 0; i <= slices; ++i) {
         const float t = static_cast<float>(i) / slices;
-        const float x = left + straight + t * 1.0f;
-        const float half = 0.5f * depth * std::sqrt(std::fmax(1.0f - t * t, 0.02f));
+        const float x = left + straight + t * nose;
+        const float half = 0.5f * w * std::sqrt(std::fmax(1.0f - t * t, 0.02f));
         // A cross-section of the nose in the y-z plane: bottom front, bottom back, top back, top front.
-        rings.push_back({{x, h - thick, -half}, {x, h - thick, half}, {x, h, half}, {x, h, -half}});
+        rings.push_back({{x, under, -half}, {x, under, half}, {x, top, half}, {x, top, -half}});
     }
     for (size_t i = 0; i + 1 < rings.size(); ++i) {
         const auto& a = rings[i];
@@ -61,16 +66,15 @@ std::shared_ptr<engine::Mesh> IroningBoard(float height) {
                   b.AddVertex(tip[2], out, {1, 1}, kCoverEdge), b.AddVertex(tip[3], out, {0, 1}, kCoverEdge));
     }
     // A white piping along the front edge.
-    b.Tube({{left, h - 0.5f * thick, -0.5f * depth}, {left + straight, h - 0.5f * thick, -0.5f * depth}}, 0.05f, 8,
+    b.Tube({{left, top - 0.5f * thick, -0.5f * w}, {left + straight, top - 0.5f * thick, -0.5f * w}}, 0.05f, 8,
            kCoverEdge);
-    // Crossed legs under the straight part, with feet bars on the floor.
-    const float legTop = h - thick;
-    for (float z : {-0.45f, 0.45f}) {
-        b.Tube({{left + 0.4f, 0.08f, z}, {left + straight - 0.3f, legTop, z}}, 0.06f, 8, kSteel);
-        b.Tube({{left + straight - 0.3f, 0.08f, z}, {left + 0.4f, legTop, z}}, 0.06f, 8, kSteel);
-    }
+    // The legs folded flat under the straight part, side by side, with the feet bars across.
+    const float legY = tube + 0.01f;
+    for (float z : {-0.3f * w, 0.3f * w})
+        for (float dz : {-0.09f, 0.09f})
+            b.Tube({{left + 0.4f, legY, z + dz}, {left + straight - 0.3f, legY, z + dz}}, tube, 8, kSteel);
     for (float x : {left + 0.4f, left + straight - 0.3f})
-        b.ChamferBox({x, 0.06f, 0}, {0.2f, 0.12f, 1.3f}, 0.03f, kFeet);
+        b.ChamferBox({x, legY, 0}, {0.2f, 2.0f * tube, 0.85f * w}, 0.03f, kFeet);
     return b.Build("IroningBoard");
 }
 

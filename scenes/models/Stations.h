@@ -13,10 +13,12 @@
 
 namespace models {
 
-// An ironing board: a padded, sky-blue cover with a rounded nose on the right (+x), 4.6 long (x),
-// 1.5 deep (z) and 0.18 thick, its top at y = `height`, on a pair of crossed steel legs with feet.
-// Defaults 5.0 high; at least 1.0 (with a log line).
-std::shared_ptr<engine::Mesh> IroningBoard(float height = 5.0f);
+// An ironing board with its steel legs folded flat under it: a padded, sky-blue cover with a
+// rounded nose on the right (+x), `length` long (x, the nose included) and `width` wide (z), 0.18
+// thick, over the folded legs, its top at y = 0.32. Defaults 4.6 x 1.5; the length at least 2.0,
+// the width at least 0.5 (with a log line).
+inline constexpr float kIroningBoardTop = 0.32f;
+std::shared_ptr<engine::Mesh> IroningBoard(float length = 4.6f, float width = 1.5f);
 
 // The celebrity backdrop: a violet panel 11 wide (x), 9 high, 0.2 deep, in a gold frame with a
 // row of bulbs along its top and a golden star in the middle, standing on two feet. Its face is

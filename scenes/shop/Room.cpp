@@ -9,7 +9,6 @@
 #include "scenes/art/Palette.h"
 #include "scenes/kit/Kit.h"
 #include "scenes/models/Models.h"
-#include "scenes/models/Models.h"
 #include "scenes/models/Stations.h"
 #include "scenes/shop/ShopBuild.h"
 
@@ -21,7 +20,14 @@ namespace {
 
 // Station furniture, parked out of sight; the room's animator brings each piece to its station
 // (Env's frame is the world's).
-const Vec3 kBoardDown{0.0f, -9.0f, -3.6f};
+//
+// The ironing board stands on its end behind the ironing station, its cover towards the camera
+// and its folded legs behind it, so the garment hanging there lies on it as the camera sees it:
+// the board reaches out beyond the garment's sides, its nose to the right. Its animator raises it
+// from under the floor to the garment's middle height (TnD_Env_DyeToIron) and lowers it again.
+const Vec3 kBoardDown{0.0f, -9.0f, -3.2f};
+const Vec3 kBoardStandingUp{-90.0f, 0.0f, 0.0f};  // the cover's top faces -z
+constexpr float kBoardLength = 6.6f, kBoardWidth = 3.4f;
 const Vec3 kTableOut{16.0f, kFloorY, 4.6f};
 const Vec3 kBackdropDown{0.0f, -16.2f, 9.0f};
 
@@ -68,7 +74,8 @@ void BuildRoom(ShopBuild& b) {
     // The sales counter stands behind the buckets; its top is level with their rims, and the bag
     // stands on it under the finish.
     kit::MeshObject(b.scene, &env, "Counter", models::Counter(), white, {0, -2.4f, 2.5f});
-    kit::MeshObject(b.scene, &env, "IroningBoard", models::IroningBoard(5.0f), white, kBoardDown);
+    kit::MeshObject(b.scene, &env, "IroningBoard", models::IroningBoard(kBoardLength, kBoardWidth), white, kBoardDown,
+                    kBoardStandingUp);
     kit::MeshObject(b.scene, &env, "SprayTable", models::Table(5.0f, 2.2f, 4.1f), white, kTableOut);
     auto& backdrop = kit::MeshObject(b.scene, &env, "CelebrityBackdrop", models::CelebrityBackdrop(), white,
                                      kBackdropDown, Vec3(0.0f), {1.3f, 1.4f, 1.0f});

@@ -55,7 +55,7 @@ inline std::shared_ptr<const engine::AnimatorController> StageController() {
         c->parameters = {{"canIron", engine::AnimatorParameterType::Trigger},
                          {"isDipped", engine::AnimatorParameterType::Bool}};
         for (const char* state : {"Idle", DI_Player::kEnvDyeToSpray, DI_Player::kEnvIronToSpray,
-                                  DI_Player::kEnvSprayToFinish, "TnD_Camera_IroningToSpray",
+                                  DI_Player::kEnvIronToFinish, DI_Player::kEnvSprayToFinish, "TnD_Camera_IroningToSpray",
                                   "TnD_Camera_PaintingToFinish", "TnD_Bag_End"}) {
             engine::AnimatorState s;
             s.name = state;

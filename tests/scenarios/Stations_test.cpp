@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "dyeshop/DI_Manager.h"
 #include "dyeshop/DI_Player.h"
@@ -411,26 +412,73 @@ TEST(Stations, FreehandSprayingScoresNothingAndAStamperReleasedOnArrivalDoesNotS
     EXPECT_EQ(shop.m->stickerValue, 50.0f) << "unlocked, the same lift stamps";
 }
 
+// Where a piece of the set shows on the screen: the box round its world bounds, as the main camera
+// sees it.
+engine::PixelRect OnScreen(engine::Scene& scene, const engine::Bounds& b) {
+    engine::Camera& camera = *engine::Camera::main(scene);
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 p{corner & 1 ? b.max().x : b.min().x, corner & 2 ? b.max().y : b.min().y,
+                     corner & 4 ? b.max().z : b.min().z};
+        const Vec3 s = camera.WorldToScreenPoint(p);
+        lo = glm::min(lo, Vec2(s));
+        hi = glm::max(hi, Vec2(s));
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+bool Overlap(const engine::PixelRect& a, const engine::PixelRect& b) {
+    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
+engine::Bounds RenderedBounds(const SceneObject& object) {
+    std::optional<engine::Bounds> all;
+    for (auto* r : object.GetComponentsInChildren<engine::MeshRenderer>()) {
+        if (!all) all = r->bounds();
+        all->Encapsulate(r->bounds().min());
+        all->Encapsulate(r->bounds().max());
+    }
+    return all.value_or(engine::Bounds{object.transform().position(), Vec3(0.0f)});
+}
+
 // The ironing station reads as ironing: the board is out of sight while dyeing and, once the
-// garment is at the station, lies under it: across its middle and just below its hem.
+// garment is at the station, lies under it as the camera sees it: just behind the cloth, showing
+// beyond both its sides, and clear of the buckets and the buttons (its legs folded out of sight).
 TEST(Stations, TheIroningBoardLiesUnderTheGarmentAtTheIroningStation) {
     TempFolder folder;
     Shop shop(folder.path(), 2);  // dye, then ironing
-    SceneObject* board = shop.w.scene().FindWithTag("Env")->FindChild("IroningBoard");
+    engine::Scene& scene = shop.w.scene();
+    SceneObject* board = scene.FindWithTag("Env")->FindChild("IroningBoard");
     ASSERT_NE(board, nullptr);
-    const auto boardBounds = [&] { return board->GetComponent<engine::MeshRenderer>()->bounds(); };
-    EXPECT_LT(boardBounds().max().y, -2.2f) << "under the floor while dyeing";
+    EXPECT_LT(RenderedBounds(*board).max().y, -2.2f) << "under the floor while dyeing";
     ASSERT_TRUE(shop.DyeAndComplete());
     ASSERT_TRUE(shop.WaitFor([&] { return shop.m->curStage == Stage::Ironing; }, 3.0f));
     shop.Seconds(3.0f);  // the garment and the board reach the station
-    const Vec3 hem = shop.garment->transform().position();
-    const engine::Bounds b = boardBounds();
-    EXPECT_LT(b.max().y, hem.y) << "the board's top is under the hem";
-    EXPECT_GT(b.max().y, hem.y - 0.8f) << "close under it";
-    EXPECT_LT(b.min().x, hem.x - 1.0f);
-    EXPECT_GT(b.max().x, hem.x + 1.0f);
-    EXPECT_LT(b.min().z, hem.z);
-    EXPECT_GT(b.max().z, hem.z);
+
+    const engine::Bounds cloth = RenderedBounds(*shop.garment->meshObj);
+    const engine::Bounds b = RenderedBounds(*board);
+    EXPECT_GT(b.min().z, cloth.max().z) << "behind the cloth, never through it";
+    EXPECT_LT(b.min().z, cloth.max().z + 0.5f) << "close behind it";
+    const engine::PixelRect boardRect = OnScreen(scene, b), clothRect = OnScreen(scene, cloth);
+    const Vec3 middle = engine::Camera::main(scene)->WorldToScreenPoint(cloth.center);
+    EXPECT_TRUE(middle.x > boardRect.x && middle.x < boardRect.xMax() && middle.y > boardRect.y &&
+                middle.y < boardRect.yMax())
+        << "under the garment's middle";
+    EXPECT_LT(boardRect.x, clothRect.x - 20.0f) << "shows beyond the garment's left";
+    EXPECT_GT(boardRect.xMax(), clothRect.xMax() + 20.0f) << "and its right";
+    for (SceneObject* bucket : shop.Buckets())
+        EXPECT_FALSE(Overlap(boardRect, OnScreen(scene, RenderedBounds(*bucket)))) << bucket->name();
+    for (engine::Button* button : {shop.m->completeBtn.Get(), shop.m->flipBtn.Get()}) {
+        if (!button->gameObject().activeInHierarchy()) continue;
+        const auto rect = engine::ScreenRect(button->gameObject());
+        ASSERT_TRUE(rect);
+        EXPECT_FALSE(Overlap(boardRect, *rect)) << button->gameObject().name();
+    }
+
+    // Ironing was the last station: the board goes, so it never hides the finished garment.
+    IronWholeGarment(shop, *scene.FindWithTag("Iron")->GetChild(0));
+    ASSERT_TRUE(shop.WaitFor([&] { return shop.m->ui->levelCompletePanel->activeSelf(); }, 10.0f));
+    EXPECT_LT(RenderedBounds(*board).max().y, -2.2f) << "under the floor again";
 }
 
 // In the freehand sticker stage the flip button is on screen beside the palette, not under it: a

@@ -169,8 +169,8 @@ TEST(DyeShopScene, TheGameFindsEveryPartWhereItLooks) {
 TEST(DyeShopScene, EveryAnimationStateTheGamePlaysExists) {
     SetFixture f;
     auto* env = f.set.env->GetComponent<engine::Animator>();
-    for (const char* state : {DI_Player::kEnvDyeToSpray, DI_Player::kEnvIronToSpray, DI_Player::kEnvSprayToFinish,
-                              "TnD_Env_CelebrityScreen"})
+    for (const char* state : {DI_Player::kEnvDyeToSpray, DI_Player::kEnvIronToSpray, DI_Player::kEnvIronToFinish,
+                              DI_Player::kEnvSprayToFinish, "TnD_Env_CelebrityScreen"})
         EXPECT_TRUE(HasState(env, state)) << state;
     ASSERT_TRUE(env && env->controller());
     const int canIron = env->controller()->FindParameter("canIron");
