@@ -142,7 +142,7 @@ TEST(Recording, StartsFromItsOwnSaveAndNeverOverwritesAnother) {
     }
 }
 
-TEST(Recording, AWindowSessionWithRealMouseEventsReplaysHeadlessToTheSameDump) {
+TEST(Recording, AWindowSessionWithRealMouseEventsReplaysHeadlessAndInTheWindowToTheSameDump) {
     if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps.sh)";
     TempFolder out;
     ASSERT_EQ(Shell("bash " + Quote(kSourceDir / "tests/app/record_window_session.sh") + " " + Quote(DYESHOP_EXE) + " " +
@@ -163,6 +163,8 @@ TEST(Recording, AWindowSessionWithRealMouseEventsReplaysHeadlessToTheSameDump) {
               0);
     const std::string window = Read(out.path() / "window.json");
     EXPECT_EQ(Read(headless), window) << "the same state, byte for byte";
+    // Played back in the window, with the mouse pressing and dragging over it all the while.
+    EXPECT_EQ(Read(out.path() / "window-replay.json"), window) << Read(out.path() / "window-replay.log");
     const auto dump = nlohmann::json::parse(window);
     // What the mouse did reached the game (on a loaded machine the drag itself may lag behind).
     EXPECT_FALSE(dump["texts"].contains("tapToStartTxt")) << "the session's first tap started the level";

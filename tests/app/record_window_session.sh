@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Plays a short session in the real window on a virtual X display with real mouse events, and
-# records it. Usage: record_window_session.sh DYESHOP OUT_DIR
-# Leaves OUT_DIR/session.jsonl (the recording) and OUT_DIR/window.json (the window's dump).
+# records it; then plays the recording back in the window while the mouse is busy over it.
+# Usage: record_window_session.sh DYESHOP OUT_DIR
+# Leaves OUT_DIR/session.jsonl (the recording), OUT_DIR/window.json (the window's dump) and
+# OUT_DIR/window-replay.json (the dump of the recording played back in the window).
 set -euo pipefail
 exe=$1 out=$2
 mkdir -p "$out"
@@ -17,8 +19,9 @@ export DISPLAY=":$(head -1 "$out/display")"
 # In a sanitizer build the X display's libraries (D-Bus, the GL driver, unloaded by then) leave a
 # few hundred bytes at exit that LeakSanitizer cannot name to suppress; the game's own leaks are
 # caught by every other test, so this session's exit is not leak-checked.
+frames=240
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-"$exe" --scene 1 --screen 270x480 --frames 240 --save-dir "$out/save" \
+"$exe" --scene 1 --screen 270x480 --frames $frames --save-dir "$out/save" \
     --record "$out/session.jsonl" --dump "$out/window.json" >"$out/window.log" 2>&1 &
 game=$!
 window=$(xdotool search --sync --onlyvisible --name '^dyeshop$' | head -1)
@@ -32,4 +35,20 @@ at 135 300; xdotool mousedown 1             # take the garment by its body
 for step in $(seq 1 12); do at $(( 135 - 3 * step )) $(( 300 - 12 * step )); sleep 0.05; done
 sleep 0.3
 xdotool mouseup 1                           # let go of it low over the left bucket
+wait $game
+
+# The recording in the window. The window stays the player's once a recording has played out, so
+# it is told to stop there; while it plays, a mouse pressing and dragging over the garment must
+# change nothing.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+"$exe" --replay "$out/session.jsonl" --frames $frames --save-dir "$out/window-replayed" \
+    --dump "$out/window-replay.json" >"$out/window-replay.log" 2>&1 &
+game=$!
+window=$(xdotool search --sync --onlyvisible --name '^dyeshop$' | head -1)
+eval "$(xdotool getwindowgeometry --shell "$window")"
+sleep 0.3
+at 200 100; xdotool click 1
+at 135 300; xdotool mousedown 1
+for step in $(seq 1 10); do at $(( 135 + 5 * step )) $(( 300 - 15 * step )); sleep 0.05; done
+xdotool mouseup 1
 wait $game
