@@ -1,6 +1,7 @@
 #include "app/validator/BonusSeriesPlayer.h"
 
 #include "app/validator/Dipping.h"
+#include "app/validator/WatchedDrag.h"
 
 #include <sstream>
 #include <string>
@@ -66,7 +67,7 @@ private:
         if (bucket == nullptr) return Failed("no bucket holds a colour of the design");
         const float x = ChannelX(*bucket);
         bool ok = s_.DragTo(g, {x, kAbove});
-        ok = ok && s_.DragTo(g, {x, 0.3f - depth}, 0.05f);
+        ok = ok && s_.DragTo(g, {x, 0.3f - depth}, 0.05f, 900, kSinkingStep);
         ok = ok && s_.DragTo(g, {x, -depth}, 0.02f, 900, 1.0f);
         bool out = false;
         for (int go = 0; ok && !out && go < 100 && bonus_->IsOnLine(g); ++go) out = s_.DragTo(g, {x, kAbove}, 0.05f, 8);

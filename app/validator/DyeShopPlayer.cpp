@@ -1,6 +1,7 @@
 #include "app/validator/DyeShopPlayer.h"
 
 #include "app/validator/Dipping.h"
+#include "app/validator/WatchedDrag.h"
 
 #include <algorithm>
 #include <sstream>
@@ -58,7 +59,7 @@ private:
         engine::SceneObject& g = garment_->gameObject();
         const float x = ChannelX(*bucket);
         bool ok = s_.DragTo(g, {x, kAbove});
-        ok = ok && s_.DragTo(g, {x, 0.3f - depth}, 0.05f);
+        ok = ok && s_.DragTo(g, {x, 0.3f - depth}, 0.05f, 900, kSinkingStep);
         ok = ok && s_.DragTo(g, {x, -depth}, 0.02f, 900, 1.0f);
         ok = ok && s_.DragTo(g, {x, kAbove}, 0.05f);
         s_.Release();

@@ -16,6 +16,10 @@ struct WatchedDrag {
     float maxStep = 1e9f;       // the finger's largest move a frame, in pixels
 };
 
+// The finger's largest move a frame while it sinks a garment to near a band's depth: the garment
+// trails a faster finger and would sink on past the depth it was taken to.
+inline constexpr float kSinkingStep = 10.0f;
+
 // Moves the finger from `from` (already down) a frame at a time through `moveTo`, which steps one
 // frame, until the object's world x and y are within the tolerance of the target and have stayed
 // so for a few frames; whether it got there in time.

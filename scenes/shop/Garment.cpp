@@ -200,7 +200,7 @@ void AddDipBoxAndDrag(SceneObject& garment) {
     drag.xAxis = true;
     drag.yAxis = true;
     drag.zAxis = false;
-    drag.sensitivity = 1.2f;  // a thumb's reach takes the garment from the rail to the bottom of a bucket
+    drag.sensitivity = 1.0f;  // the grabbed point stays under the finger
     drag.smoothTime = 0.06f;
     drag.xClampMin = -8.5f;
     drag.xClampMax = 8.5f;

@@ -16,6 +16,7 @@
 #include "app/Game.h"
 #include "app/HeadlessRunner.h"
 #include "app/Replay.h"
+#include "app/validator/WatchedDrag.h"
 #include "bonus/BonusManager.h"
 #include "dyeshop/DI_Manager.h"
 #include "dyeshop/DI_Player.h"
@@ -89,7 +90,7 @@ public:
         SceneObject& g = *bonus->garmentOnLine();
         const float x = ChannelX(*bucket);
         bool ok = finger.DragTo(g, {x, kAbove});
-        ok = ok && finger.DragTo(g, {x, 0.3f - depth}, 0.05f);
+        ok = ok && finger.DragTo(g, {x, 0.3f - depth}, 0.05f, 900, validator::kSinkingStep);
         ok = ok && finger.DragTo(g, {x, -depth}, 0.02f, 900, 1.0f);
         // Out of the dye. With no dips left that hands the garment in and it slides away to be
         // removed, so the finger follows it in short goes and lets go once it is handed in.

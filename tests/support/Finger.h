@@ -24,6 +24,7 @@ public:
     // A tap on the on-screen button whose object has this name.
     void Click(const std::string& button);
     bool down() const { return down_; }
+    engine::Vec2 at() const { return at_; }  // where the finger is (or was last)
 
     // Presses on `object` (if not yet down) and moves the finger until the object's world x and y
     // are within `tolerance` of `target` and it has settled; returns whether it got there within

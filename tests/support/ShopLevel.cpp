@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/validator/WatchedDrag.h"
+
 #include "platform/physics/Collider.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderers.h"
@@ -55,9 +57,11 @@ bool ShopLevel::Dip(const engine::Color& dye, float depth) {
     engine::SceneObject& g = garment->gameObject();
     const float x = ChannelX(*bucket);
     bool ok = finger.DragTo(g, {x, kAbove});
-    // Down quickly to near the depth, then a careful creep, so the garment does not overshoot.
-    ok = ok && finger.DragTo(g, {x, 0.3f - depth}, 0.05f);
+    // Down to near the depth, then a careful creep, so the garment does not overshoot.
+    ok = ok && finger.DragTo(g, {x, 0.3f - depth}, 0.05f, 900, validator::kSinkingStep);
     ok = ok && finger.DragTo(g, {x, -depth}, 0.02f, 900, 1.0f);
+    // The first of the way up slowly too: the dye records the depth the garment rises from.
+    ok = ok && finger.DragTo(g, {x, 0.1f - depth}, 0.02f, 900, 1.0f);
     ok = ok && finger.DragTo(g, {x, kAbove}, 0.05f);
     finger.Release();
     Seconds(0.6f);  // the progress bar's move
