@@ -40,6 +40,7 @@ struct GarmentParts {
 };
 
 constexpr int kPaintResolution = 256;
+constexpr float kScorchFadeSeconds = 5.0f;  // a burn mark cools off the cloth in this time
 constexpr float kClothSwayAtHem = 0.15f;  // how far the hem may swing from its rest place
 // The coarse garment the cloth simulates (cells across and down the body) and its solver passes.
 constexpr int kClothProxyColumns = 8, kClothProxyRows = 18;
@@ -103,12 +104,16 @@ void AddCloth(SceneObject& meshObj, const std::shared_ptr<Mesh>& shown, models::
 }
 
 // The layers the stations paint (ironing, spray, stickers) and a counter over each; the ironing
-// counter comes first: the steam takes the garment's first counter.
+// counter comes first: the steam takes the garment's first counter. Over them the iron's scorch,
+// which fades and counts for nothing.
 void AddPaint(SceneObject& meshObj, const std::shared_ptr<Mesh>& rest, GarmentParts& parts) {
     auto& paintable = meshObj.AddComponent<engine::PaintableMesh>();
     paintable.mesh = rest;
-    for (int layer = 0; layer < 3; ++layer) paintable.AddLayer(kPaintResolution, kPaintResolution);
+    for (int layer = 0; layer <= shop::kScorchLayer; ++layer) paintable.AddLayer(kPaintResolution, kPaintResolution);
     paintable.set_enabled(false);  // the stations switch it on
+    auto& cooling = meshObj.AddComponent<engine::PaintFade>();
+    cooling.layer = shop::kScorchLayer;
+    cooling.perSecond = 1.0f / kScorchFadeSeconds;
     const std::pair<int, engine::PaintChannel> counted[3] = {{shop::kIronLayer, engine::PaintChannel::R},
                                                              {shop::kSprayLayer, engine::PaintChannel::A},
                                                              {shop::kStickerLayer, engine::PaintChannel::A}};

@@ -52,6 +52,7 @@ inline constexpr uint32_t kToolParticlesHit = ~((1u << kStencilLayer) | (1u << d
 inline constexpr int kIronLayer = 0;     // coverage in R, so the layer itself never shows
 inline constexpr int kSprayLayer = 1;    // colour over the dye
 inline constexpr int kStickerLayer = 2;  // stamped stickers
+inline constexpr int kScorchLayer = 3;   // where the iron burned; it fades (counted by no counter)
 
 // The stencil sheet (the garment's paint mask has the same size), world units.
 inline constexpr float kStencilWidth = 3.0f, kStencilHeight = 3.4f;

@@ -1,5 +1,5 @@
 // What the dye shop looks like, drawn offscreen from the real scenes: the dye on the cloth under
-// the shop's light, the guide over the cloth, and the iron's heat.
+// the shop's light, and a burn on the cloth.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -111,4 +111,53 @@ TEST_F(PicturedShop, TheDyeOnTheClothReadsAsTheBucketsColour) {
         EXPECT_LE(Difference(cloth, bucket), 14)
             << "shows " << int(cloth.r) << "," << int(cloth.g) << "," << int(cloth.b);
     }
+}
+
+// Held on one spot until it burns, the iron leaves heat on the garment itself: the cloth round
+// the sole glows while it burns, and once the iron is lifted and moved on, a brown scorch shows
+// where it stood, fading back to the cloth's own colour within seconds.
+TEST_F(PicturedShop, ABurnGlowsOnTheClothAndLeavesAScorchThatFades) {
+    Open(2);  // dye, then ironing
+    finger_->Click("startTap");
+    ASSERT_TRUE(Dip(garment->designatedColors[0].dyeColor, 1.0f));
+    finger_->Click("completeBtn");
+    SceneObject& iron = *world_->scene().FindWithTag("Iron")->GetChild(0);
+    for (int f = 0; f < 600 && !iron.activeInHierarchy(); ++f) world_->Step();
+    Seconds(2.0f);  // the camera settles on the iron
+    const engine::Bounds cloth = garment->meshObj->GetComponent<engine::MeshRenderer>()->bounds();
+    const Vec3 spot{iron.transform().position().x, iron.transform().position().y, cloth.min().z};
+    const Vec3 aside = spot - Vec3(0.0f, 1.3f, 0.0f);  // cloth below, out of the iron's and the smoke's way
+    const Vec3 rim = spot + Vec3(0.6f, 0.0f, 0.0f);    // just beyond the sole's side
+    const Rgba8 clothAtRim = PixelAt(*Capture(), rim);
+
+    finger_->Press({540, 1100});
+    Seconds(3.0f);  // full heat: it burns
+    Seconds(1.0f);
+    auto burning = Capture();
+    const Rgba8 glow = PixelAt(*burning, rim);
+    EXPECT_GT(glow.r - glow.b, clothAtRim.r - clothAtRim.b + 60)
+        << "glows orange: " << int(glow.r) << "," << int(glow.g) << "," << int(glow.b);
+
+    // Lifted, then pressed again briefly (not hot enough to burn) to slide the iron off the spot.
+    finger_->Release();
+    world_->Step(6);
+    finger_->Press({540, 1100});
+    for (int f = 1; f <= 12; ++f) {
+        finger_->MoveTo({540.0f - 30.0f * f, 1100});
+        world_->Step();
+    }
+    finger_->Release();
+    Seconds(0.2f);
+    auto scorched = Capture();
+    const Rgba8 mark = PixelAt(*scorched, spot), plain = PixelAt(*scorched, aside);
+    SCOPED_TRACE(::testing::Message() << "cloth " << int(plain.r) << "," << int(plain.g) << "," << int(plain.b));
+    EXPECT_LT(mark.r + mark.g + mark.b, plain.r + plain.g + plain.b - 150)
+        << "scorched dark: " << int(mark.r) << "," << int(mark.g) << "," << int(mark.b);
+    EXPECT_GT(mark.r, mark.b + 25) << "and brown";
+
+    Seconds(5.0f);
+    auto cooled = Capture();
+    const Rgba8 cooledMark = PixelAt(*cooled, spot);
+    EXPECT_LE(Difference(cooledMark, PixelAt(*cooled, aside)), 12)
+        << "the scorch has faded: " << int(cooledMark.r) << "," << int(cooledMark.g) << "," << int(cooledMark.b);
 }

@@ -16,6 +16,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderers.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Widgets.h"
 #include "shell/UIController.h"
@@ -217,9 +218,14 @@ TEST(Stations, TheIronWaitsForTheFingerAndBurnsWhenHeldAndAStencilStraightAfterT
         EXPECT_GT(iron.negativeAmount, penalty);
         EXPECT_EQ(shop.m->ironValue, value - static_cast<float>(iron.negativeAmount - penalty));
         EXPECT_NE(shop.w.scene().Find("BurnPuff"), nullptr);
+        auto* smoke = ironObject.FindChild("BurnSmoke")->GetComponent<engine::ParticleSystem>();
+        EXPECT_TRUE(smoke->isEmitting()) << "smoke rises from the sole";
         shop.finger.Release();
         EXPECT_FALSE(iron.isBurning);
         EXPECT_FALSE(shop.m->ironMeter->activeSelf());
+        shop.w.Step();
+        EXPECT_FALSE(smoke->isEmitting()) << "and stops with the burn";
+        EXPECT_GT(smoke->particleCount(), 0) << "what is out drifts away";
     }
     TempFolder folder;
     Shop shop(folder.path(), 3);  // stencil spraying right after the dye

@@ -7,6 +7,7 @@
 //   ParticleToggle  a spray tool's emitter emits while the pointer is held
 //   PaintMaskShape  a stencil held in the world: paint lands only through its open cut-out
 //   PaintCounter    the painted share of one channel of a layer, kept as strokes land
+//   PaintFade       a layer whose paint fades over time
 //   IsolateButton   selects one object among its siblings (palette slots and their tools)
 //
 // Everything runs on the main thread. Units are world units; textures are RGBA8, row 0 at v = 0.
@@ -15,6 +16,7 @@
 #include "platform/packages/paint/Brushes.h"
 #include "platform/packages/paint/IsolateButton.h"
 #include "platform/packages/paint/PaintCounter.h"
+#include "platform/packages/paint/PaintFade.h"
 #include "platform/packages/paint/PaintHit.h"
 #include "platform/packages/paint/PaintMaskShape.h"
 #include "platform/packages/paint/PaintTypes.h"
