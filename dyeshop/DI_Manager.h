@@ -44,6 +44,10 @@ enum class Stage : int32_t {
 };
 const char* StageName(Stage stage);
 
+// How many degrees a screen taller than twice its width adds to the main camera's field of view
+// (its height over its width, to two decimals): 2.22 on 1080 x 2400, none up to 2.0.
+float TallScreenWidening(const engine::Screen& screen);
+
 class DI_Manager final : public engine::Behaviour {
     ENGINE_COMPONENT(DI_Manager)
 public:

@@ -7,13 +7,17 @@
 
 void DI_Manager::Start() { SetAspectRatio(); }
 
-void DI_Manager::SetAspectRatio() {
-    const engine::Screen& screen = engine().screen();
-    if (screen.width <= 0) return;
+float TallScreenWidening(const engine::Screen& screen) {
+    if (screen.width <= 0) return 0.0f;
     // Height over width to two decimals, halves to even: 1080 x 2400 gives 2.22.
     const float ratio = engine::RoundHalfToEvenF(static_cast<float>(screen.height) / static_cast<float>(screen.width) * 100.0f) / 100.0f;
-    if (ratio <= 2.0f) return;
-    if (engine::Camera* camera = engine::Camera::main(*scene())) camera->fieldOfView += ratio;
+    return ratio > 2.0f ? ratio : 0.0f;
+}
+
+void DI_Manager::SetAspectRatio() {
+    const float widening = TallScreenWidening(engine().screen());
+    if (widening <= 0.0f) return;
+    if (engine::Camera* camera = engine::Camera::main(*scene())) camera->fieldOfView += widening;
 }
 
 void DI_Manager::AwardDyeStars(float fill, float& val) {

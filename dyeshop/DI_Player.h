@@ -64,6 +64,10 @@ public:
     engine::Handle<TnD_HapticManager> hapticManager;
     engine::Handle<TnD_AudioManager> audioManager;
     Object env;
+    // Where the main camera stands to show the finished garment revolving below the level-complete
+    // panel's match and stars (scene data). Without one the camera stays where the last station
+    // left it.
+    Object finishView;
     float dipSensitivity = 1.2f;
     float prevY = 0.0f;
     float curY = 0.0f;

@@ -423,7 +423,32 @@ engine::Sequence DI_Player::MoveToReveal() {
     StartSequence(MoveToFinish());
 }
 
+namespace {
+
+// The camera comes to the finish with the garment, eased as the garment is, from wherever the last
+// station left it (a station's own camera move, still playing, gives way) to `view`.
+engine::Sequence MoveCameraToView(DI_Player& garment, engine::Handle<SceneObject> view, float rate) {
+    const CameraRig rig = MainCamera(*garment.scene());
+    if (rig.object == nullptr || !view) co_return;
+    EnableIf(rig.animator, false);
+    EnableIf(rig.lookAt, false);
+    EnableIf(rig.follow, false);
+    engine::Handle<SceneObject> camera(rig.object);
+    const Vec3 from = camera->transform().position();
+    const engine::Quat fromRotation = camera->transform().rotation();
+    for (float t = 0.0f; t < 1.0f && camera && view;) {
+        t += rate * garment.time().deltaTime;
+        const float k = engine::Clamp01(std::sin(t * 90.0f * engine::kDeg2Rad));
+        camera->transform().set_position(from + (view->transform().position() - from) * k);
+        camera->transform().set_rotation(engine::Slerp(fromRotation, view->transform().rotation(), k));
+        co_await engine::NextFrame();
+    }
+}
+
+}  // namespace
+
 engine::Sequence DI_Player::MoveToFinish() {
+    if (finishView) StartSequence(MoveCameraToView(*this, finishView, 1.0f));
     for (Move move{transform().position(), kFinish, 1.0f}; move.Running();) {
         move.Advance(transform(), time().deltaTime);
         co_await engine::NextFrame();

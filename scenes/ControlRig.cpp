@@ -69,10 +69,12 @@ SceneObject& BuildLevelComplete(engine::Scene& scene, SceneObject& canvas, UICon
     auto& panel = Panel(scene, canvas, "levelCompletePanel", false);
     ui.levelCompletePanel = panel;
     Animate(panel, assets, "LevelCompletePanel");
-    ui.levelCompleteText = Label(scene, panel, "levelCompleteText", "LEVEL COMPLETE!", 100, {0.5f, 0.78f}, {0, 0});
+    // The match and the end stars at the top, the sale's panels from the bottom up, and between
+    // them the finished garment revolving on display (the camera frames it there).
+    ui.levelCompleteText = Label(scene, panel, "levelCompleteText", "LEVEL COMPLETE!", 100, {0.5f, 1.0f}, {0, -300});
     // The end stars: child k - 1 is star k, whose child 0 is its dim image and child 1 its lit one.
     auto& stars = scene.CreateObject("Stars", &panel);
-    Place(stars, {0.5f, 0.66f}, {0, 0}, {600, 200});
+    Place(stars, {0.5f, 1.0f}, {0, -480}, {600, 200});
     const auto dimStar = hudart::Star(Color{0.35f, 0.3f, 0.45f, 1});
     const auto litStar = hudart::Star(art::kStarGold);
     for (int k = 1; k <= 3; ++k) {
@@ -89,9 +91,10 @@ SceneObject& BuildLevelComplete(engine::Scene& scene, SceneObject& canvas, UICon
     // The sale's panels (the reward, the receipt, the buyer) are drawn under the income figure.
     auto& saleLayer = scene.CreateObject("saleLayer", &panel);
     saleLayer.AddComponent<engine::UIRect>().Stretch();
-    ui.incomeMoneyTxt = Label(scene, panel, "incomeMoneyTxt", "$0", 90, {0.5f, 0.5f}, {0, 0});
+    // On the reward banner while the income counts; alone, as "SOLD", once the banner has gone.
+    ui.incomeMoneyTxt = Label(scene, panel, "incomeMoneyTxt", "$0", 90, {0.5f, 0.0f}, {0, kIncomeY - 25});
     auto& buttons = scene.CreateObject("Buttons", &panel);
-    Place(buttons, {0.5f, 0.2f}, {0, 0}, {900, 240});
+    Place(buttons, {0.5f, 0.0f}, {0, 150}, {900, 240});
     buttons.SetActive(false);
     return saleLayer;
 }
@@ -125,7 +128,9 @@ void BuildPopups(engine::Scene& scene, SceneObject& canvas, UIController& ui, co
 }
 
 SceneObject& BuildInterface(engine::Scene& scene, SceneObject& canvas, UIController& ui, const GameAssets& assets) {
-    canvas.AddComponent<engine::Canvas>();
+    // A phone held upright keeps the interface's width: a taller screen gives its extra height to
+    // the middle of the screen, between what is anchored to the top and to the bottom.
+    canvas.AddComponent<engine::Canvas>().matchWidthOrHeight = 0.0f;
     ui.levelText = Label(scene, canvas, "levelText", "LEVEL 1", 70, {0.5f, 1.0f}, {0, -110});
     auto& moneyPanel = scene.CreateObject("totalMoneyPanel", &canvas);
     Place(moneyPanel, {1.0f, 1.0f}, {-190, -110}, {320, 110});
@@ -134,8 +139,9 @@ SceneObject& BuildInterface(engine::Scene& scene, SceneObject& canvas, UIControl
     ui.totalMoneyTxt = Label(scene, moneyPanel, "totalMoneyTxt", "$0", 60, {0.5f, 0.5f}, {0, 0});
     auto& hud = Panel(scene, canvas, "hudPanel", true);
     ui.hudPanel = hud;
+    // Right of the complete button, on its row: the palettes' band above stays clear.
     auto& guide = scene.CreateObject("guideBtn", &hud);
-    Place(guide, {0.0f, 0.0f}, {130, 330}, {150, 150});
+    Place(guide, {1.0f, 0.0f}, {-130, 180}, {150, 150});
     guide.AddComponent<engine::Image>().sprite = hudart::Disc(Color{0.98f, 0.6f, 0.25f, 1});
     Label(scene, guide, "guideLabel", "?", 90, {0.5f, 0.5f}, {0, 0});
     guide.AddComponent<engine::Button>();  // the level wires it to its garment's guide
@@ -159,15 +165,17 @@ SceneObject& BuildInterface(engine::Scene& scene, SceneObject& canvas, UIControl
 // child 1 is the lit image).
 void BuildPriceDisplay(engine::Scene& scene, UIController& ui, DI_Manager& manager, const GameAssets& assets) {
     SceneObject& hud = *ui.hudPanel;
-    manager.curValueText = Label(scene, hud, "curValueText", "PRICE: $0", 64, {0.5f, 1.0f}, {0, -220});
+    // The price, the bar and its stars stand right of the design card, which takes the top left.
+    constexpr float kBesideCard = 105.0f;
+    manager.curValueText = Label(scene, hud, "curValueText", "PRICE: $0", 64, {0.5f, 1.0f}, {kBesideCard, -220});
     Animate(manager.curValueText->gameObject(), assets, "CurValue");
     auto& bar = scene.CreateObject("progressBar", &hud);
-    Place(bar, {0.5f, 1.0f}, {0, -320}, {700, 44});
+    Place(bar, {0.5f, 1.0f}, {kBesideCard, -320}, {620, 44});
     bar.AddComponent<engine::Image>().color = Color{0.2f, 0.18f, 0.3f, 0.8f};
     manager.progressBarFill =
         FilledImage(scene, bar, "progressBarFill", Color{0.3f, 0.85f, 0.45f, 1}, engine::FillMethod::Horizontal);
     auto& stars = scene.CreateObject("progressStars", &hud);
-    Place(stars, {0.5f, 1.0f}, {0, -400}, {420, 110});
+    Place(stars, {0.5f, 1.0f}, {kBesideCard, -400}, {420, 110});
     manager.progressStars = stars;
     for (int k = 1; k <= 3; ++k) {
         auto& star = scene.CreateObject("ProgressStar" + std::to_string(k), &stars);

@@ -13,4 +13,8 @@ struct ControlRig {
     engine::SceneObject* saleLayer = nullptr;  // under the level-complete panel's income figure
 };
 
+// The height of the sale's income banner above the bottom of the screen (reference pixels): the
+// income figure of the level-complete panel stands on it.
+inline constexpr float kIncomeY = 760.0f;
+
 ControlRig BuildControlRig(engine::Scene& scene, const LevelEntry& entry, const GameAssets& assets);

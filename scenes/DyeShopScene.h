@@ -58,8 +58,15 @@ inline constexpr int kDipBoxLayer = 9;             // the garment's dipping box;
 inline const engine::Vec3 kFinish{0.0f, 6.0f, 2.0f};  // where the finished garment revolves
 inline constexpr float kFloorY = -2.2f;
 inline const engine::Vec3 kGarmentStart{0.0f, 1.5f, 0.0f};
-inline const engine::Vec3 kCameraHome{0.0f, 5.0f, -17.0f};
-inline const engine::Vec3 kCameraHomeEuler{9.695001f, 0.0f, 0.0f};
+// The dye view: far enough back that the garment hanging over the buckets and the garment at the
+// freehand station both stand between the HUD's top and bottom bands (the camera does not move for
+// the freehand stations). The spray station's camera move starts here.
+inline const engine::Vec3 kCameraHome{0.0f, 6.5f, -19.0f};
+inline const engine::Vec3 kCameraHomeEuler{6.0f, 0.0f, 0.0f};
+// The view of the finish: the revolving garment between the level-complete panel's match and stars
+// above and the sale's panels below.
+inline const engine::Vec3 kFinishView{0.0f, 8.3f, -21.0f};
+inline const engine::Vec3 kFinishViewEuler{3.0f, 0.0f, 0.0f};
 
 // The x of bucket `index` in a row of `count`.
 inline float BucketX(size_t index, size_t count) {

@@ -19,6 +19,9 @@ namespace validator {
 namespace {
 
 constexpr float kAbove = 1.5f;  // the garment's pivot clear of the dye
+// How far short of the last band its first dip stops: short enough that the match stays clearly
+// under the top star's 95 % wherever the finger's last pixel leaves the garment.
+constexpr float kShortOfTheBand = 0.4f;
 
 class DyeShopPlay {
 public:
@@ -80,7 +83,7 @@ private:
         for (size_t k = 0; k < design.size(); ++k) {
             const DI_Dye& band = design[k];
             if (k == 0 && !Dip(band.dyeColor, band.dyeAmount + 0.3f)) return false;
-            if (k + 1 == design.size() && !Dip(band.dyeColor, band.dyeAmount - 0.25f)) return false;
+            if (k + 1 == design.size() && !Dip(band.dyeColor, band.dyeAmount - kShortOfTheBand)) return false;
             if (k != 0 && !Dip(band.dyeColor, band.dyeAmount)) return false;
         }
         return PressComplete();

@@ -169,6 +169,8 @@ const Glyph* FontAtlas::Find(uint32_t codepoint, bool bold) {
     return Find(0xFFFD, bold);
 }
 
+float FontAtlas::padding() const { return static_cast<float>(kPadding) / kBakeEm; }
+
 float FontAtlas::Kern(uint32_t a, uint32_t b, bool bold) const {
     if (faces_.empty()) return 0.0f;
     const Face& face = *faces_[bold && faces_.size() > 1 ? 1 : 0];

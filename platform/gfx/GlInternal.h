@@ -100,6 +100,8 @@ public:
     float ascent() const { return ascent_; }    // em units above the baseline
     float descent() const { return descent_; }  // em units below (negative)
     float lineGap() const { return lineGap_; }
+    // The room the distance field takes around a glyph's outline inside its quad (em units).
+    float padding() const;
     // How much the 0..1 distance value changes over one em (for the outline threshold).
     float distancePerEm() const { return distancePerEm_; }
 

@@ -203,6 +203,7 @@ struct GlRenderer::Impl {
     std::vector<StreamVertex> streamVertices;
     std::vector<uint32_t> streamIndices;
     std::vector<UiVertex> uiVertices;
+    std::vector<DrawnWidget> drawnWidgets;  // this frame's interface, for layout checks
     std::vector<BlendItem> blended, opaque;
 
     // Current camera.
@@ -245,8 +246,8 @@ struct GlRenderer::Impl {
 
     void DrawCanvases(Scene& scene, const Viewport& viewport);
     void DrawUiObject(const SceneObject& object, const UiFrame& frame);
-    void DrawImage(const Image& image, const UiFrame& frame, const Color& tint);
-    void DrawText(const Text& text, const UiFrame& frame);
+    void DrawImage(const SceneObject& object, const Image& image, const UiFrame& frame, const Color& tint);
+    void DrawText(const SceneObject& object, const Text& text, const UiFrame& frame);
     void FlushUi(GLuint texture, int mode, const Color& outlineColor, float outline);
     void DrawDisc(Vec2 centre, float inner, float outer, const Color& color);
     void DrawJoysticks(Scene& scene);
@@ -929,7 +930,26 @@ void GlRenderer::Impl::FlushUi(GLuint texture, int mode, const Color& outlineCol
     uiVertices.clear();
 }
 
-void GlRenderer::Impl::DrawImage(const Image& image, const UiFrame& frame, const Color& tint) {
+namespace {
+
+// The box around `points`, in screen pixels.
+PixelRect BoxAround(const Vec2* points, size_t count) {
+    Vec2 lo(0.0f), hi(0.0f);
+    for (size_t i = 0; i < count; ++i) {
+        lo = i == 0 ? points[i] : glm::min(lo, points[i]);
+        hi = i == 0 ? points[i] : glm::max(hi, points[i]);
+    }
+    return PixelRect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+    const float x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+    return PixelRect{x, y, std::max(a.xMax(), b.xMax()) - x, std::max(a.yMax(), b.yMax()) - y};
+}
+
+}  // namespace
+
+void GlRenderer::Impl::DrawImage(const SceneObject& object, const Image& image, const UiFrame& frame, const Color& tint) {
     const std::vector<Vec2> fan = image.FilledFan();
     if (fan.size() < 3) return;
     const Vec2 lo = frame.localMin(), size = frame.size;
@@ -953,10 +973,16 @@ void GlRenderer::Impl::DrawImage(const Image& image, const UiFrame& frame, const
         uiVertices.push_back(vertex(fan[i]));
         uiVertices.push_back(vertex(fan[i + 1]));
     }
+    PixelRect box;
+    for (size_t i = 0; i < fan.size(); ++i) {
+        const Vec2 p = vertex(fan[i]).position;
+        box = i == 0 ? PixelRect{p.x, p.y, 0.0f, 0.0f} : Union(box, PixelRect{p.x, p.y, 0.0f, 0.0f});
+    }
+    drawnWidgets.push_back({&object, DrawnWidget::Kind::Image, box});
     FlushUi(texture, 0, Color::Clear(), 0.0f);
 }
 
-void GlRenderer::Impl::DrawText(const Text& text, const UiFrame& frame) {
+void GlRenderer::Impl::DrawText(const SceneObject& object, const Text& text, const UiFrame& frame) {
     if (!font.loaded() || text.text.empty() || !(text.fontSize > 0.0f)) return;
     const auto quads = gfx::LayoutText(font, text, frame.localMin(), frame.localMax());
     if (quads.empty()) return;
@@ -964,15 +990,28 @@ void GlRenderer::Impl::DrawText(const Text& text, const UiFrame& frame) {
         const Vec4 s = frame.toScreen * Vec4(p, 0.0f, 1.0f);
         return Vec2(s.x, s.y);
     };
+    float outline = 0.0f;
+    if (text.outlineDistance > 0.0f && std::isfinite(text.outlineDistance))
+        outline = std::min(0.45f, text.outlineDistance / text.fontSize * font.distancePerEm());
+    // The ink: each quad less the distance field's room around the glyph, plus the outline's
+    // reach (reference pixels), from the glyphs that show at all.
+    const float outlineReach = outline > 0.0f && text.outlineColor.a > 0.0f ? text.outlineDistance : 0.0f;
+    bool inked = false;
+    PixelRect ink;
     for (const auto& q : quads) {
         const Vec4 col = V4(q.color);
         const UiVertex a{at(q.lo), q.uvLo, col}, b{at({q.hi.x, q.lo.y}), {q.uvHi.x, q.uvLo.y}, col},
             c{at(q.hi), q.uvHi, col}, d{at({q.lo.x, q.hi.y}), {q.uvLo.x, q.uvHi.y}, col};
         uiVertices.insert(uiVertices.end(), {a, b, c, a, c, d});
+        if (q.color.a <= 0.0f && outlineReach <= 0.0f) continue;
+        const float inset = std::min(font.padding() * text.fontSize - outlineReach, 0.5f * std::min(q.hi.x - q.lo.x, q.hi.y - q.lo.y));
+        const Vec2 lo = q.lo + Vec2(inset), hi = q.hi - Vec2(inset);
+        const Vec2 corners[4] = {at(lo), at({hi.x, lo.y}), at(hi), at({lo.x, hi.y})};
+        const PixelRect glyph = BoxAround(corners, 4);
+        ink = inked ? Union(ink, glyph) : glyph;
+        inked = true;
     }
-    float outline = 0.0f;
-    if (text.outlineDistance > 0.0f && std::isfinite(text.outlineDistance))
-        outline = std::min(0.45f, text.outlineDistance / text.fontSize * font.distancePerEm());
+    if (inked) drawnWidgets.push_back({&object, DrawnWidget::Kind::Text, ink});
     FlushUi(font.texture(), 1, text.outlineColor, outline);
 }
 
@@ -980,8 +1019,8 @@ void GlRenderer::Impl::DrawUiObject(const SceneObject& object, const UiFrame& fr
     if (!object.activeInHierarchy()) return;
     Color tint = Color::White();
     if (const Button* button = FindWidget<Button>(object)) tint = button->CurrentTint();
-    if (const Image* image = FindWidget<Image>(object); image && image->enabled) DrawImage(*image, frame, tint);
-    if (const Text* text = FindWidget<Text>(object); text && text->enabled) DrawText(*text, frame);
+    if (const Image* image = FindWidget<Image>(object); image && image->enabled) DrawImage(object, *image, frame, tint);
+    if (const Text* text = FindWidget<Text>(object); text && text->enabled) DrawText(object, *text, frame);
     for (const auto& child : object.children()) {
         if (!child->activeSelf()) continue;
         DrawUiObject(*child, UiLayout::ChildFrame(frame, *child));
@@ -1017,6 +1056,7 @@ void GlRenderer::Impl::DrawJoysticks(Scene& scene) {
 }
 
 void GlRenderer::Impl::DrawCanvases(Scene& scene, const Viewport& viewport) {
+    drawnWidgets.clear();
     const Screen& screen = scene.engine().screen();
     if (screen.width <= 0 || screen.height <= 0) return;
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
@@ -1066,6 +1106,7 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::ok() const { return impl_->ok; }
+const std::vector<DrawnWidget>& GlRenderer::DrawnInterface() const { return impl_->drawnWidgets; }
 const FontInfo& GlRenderer::font() const { return impl_->fontInfo; }
 
 void GlRenderer::DrawScene(Scene& scene, const Viewport& viewport) {

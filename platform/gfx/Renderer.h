@@ -33,14 +33,17 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/core/Screen.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/render/Texture.h"
 
 namespace engine {
 
 class Scene;
+class SceneObject;
 class Camera;
 
 struct RendererSettings {
@@ -55,6 +58,18 @@ struct RendererSettings {
 // A rectangle of the framebuffer in pixels, origin bottom-left.
 struct Viewport {
     int x = 0, y = 0, width = 0, height = 0;
+};
+
+// One image or text that the interface pass put on the screen: what a layout check looks at.
+// Only what shows is listed: widgets shown in the hierarchy of a showing canvas, enabled, and
+// not fully transparent (an image's colour with its button's tint, a text's colour runs).
+struct DrawnWidget {
+    enum class Kind : uint8_t { Image, Text };
+    const SceneObject* object = nullptr;
+    Kind kind = Kind::Image;
+    // Screen pixels of the scene's screen (origin bottom-left): the box around an image's filled
+    // part, or around a text's ink (its glyph outlines with their outline) rather than its rect.
+    PixelRect rect;
 };
 
 // Where the font came from: for the log and the tests.
@@ -99,6 +114,10 @@ public:
 
     // Installs this renderer as the process's Camera::Render hook until it is destroyed.
     void InstallCameraHook();
+
+    // The images and texts the last frame's interface pass drew, in drawing order (a later one
+    // lies over an earlier one).
+    const std::vector<DrawnWidget>& DrawnInterface() const;
 
     // Waits until GL has finished every command given so far (for timing).
     void Finish() const;

@@ -4,6 +4,8 @@
 
 #include "behaviours/FollowScript.h"
 #include "behaviours/LookAtScript.h"
+#include "dyeshop/DI_Manager.h"
+#include "dyeshop/DI_Player.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "scenes/art/Palette.h"
@@ -86,15 +88,19 @@ void BuildRoom(ShopBuild& b) {
 void BuildShopCamera(ShopBuild& b) {
     auto& camera = b.scene.CreateObject("Main Camera");
     camera.set_tag("MainCamera");
-    // The dye view: the whole row of buckets across a portrait screen; a long row pulls it back.
+    // The dye view: the whole row of buckets across the screen; a long row, or a narrow screen
+    // (whose view the manager widens, a little, at the start), pulls it back.
+    constexpr float kFieldOfView = 60.0f;
+    const engine::Screen& screen = b.scene.engine().screen();
     const size_t buckets = b.level.buckets.size();
     const float halfRow = buckets > 0 ? std::fabs(BucketX(buckets - 1, buckets)) + kBucketRadius + 0.1f : 0.0f;
-    const float halfWidthPerDepth = std::tan(30.0f * engine::kDeg2Rad) * 9.0f / 16.0f;
+    const float halfHeight = std::tan(0.5f * (kFieldOfView + TallScreenWidening(screen)) * engine::kDeg2Rad);
+    const float halfWidthPerDepth = halfHeight * screen.aspect();
     Vec3 home = kCameraHome;
     home.z = std::min(home.z, -(halfRow / halfWidthPerDepth + 0.5f));
     kit::Place(camera, home, kCameraHomeEuler);
     auto& cam = camera.AddComponent<engine::Camera>();
-    cam.fieldOfView = 60.0f;
+    cam.fieldOfView = kFieldOfView;
     cam.clearFlags = engine::CameraClearFlags::SolidColor;
     cam.backgroundColor = art::kShopBackground;
     kit::Animate(camera, b.animations, "Shop_Camera");
@@ -112,6 +118,8 @@ void BuildShopCamera(ShopBuild& b) {
     follow.dampening = 0.5f;
     follow.set_enabled(false);
     b.set.camera = &camera;
+    auto& finishView = kit::PlacedObject(b.scene, nullptr, "FinishView", kFinishView, kFinishViewEuler);
+    if (b.set.player != nullptr) b.set.player->finishView = finishView;
 }
 
 }  // namespace shop

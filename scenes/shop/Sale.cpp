@@ -9,6 +9,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Widgets.h"
+#include "scenes/ControlRig.h"
 #include "scenes/HudArt.h"
 #include "scenes/art/Palette.h"
 #include "scenes/art/Shapes.h"
@@ -26,6 +27,7 @@ namespace {
 
 constexpr Color kGreen{0.25f, 0.78f, 0.42f, 1};
 constexpr Color kWhite{1, 1, 1, 1};
+constexpr float kBuyerRowY = 420.0f;  // the buyer's portrait and bubble, above the sale buttons
 
 // On the counter, its opening under the finish: the garment is lowered to y = 1 into it.
 void BuildBag(ShopBuild& b) {
@@ -88,15 +90,17 @@ kit::EmitterDef shop::ConfettiBurst() {
 namespace {
 
 void BuildBuyer(engine::Scene& scene, SceneObject& saleLayer, DI_Manager& m) {
+    // From the bottom up: the buyer's row over the sale buttons, the buyer's offer, the income.
     auto& reward = Panel(scene, saleLayer, "rewardPanel", false);
     auto& banner = scene.CreateObject("rewardBanner", &reward);  // child 0: turns gold for a celebrity
-    Place(banner, {0.5f, 0.5f}, {0, 0}, {640, 200});
+    Place(banner, {0.5f, 0.0f}, {0, kIncomeY}, {640, 170});
     banner.AddComponent<engine::Image>().color = Color{0.45f, 0.2f, 0.75f, 0.95f};
-    Label(scene, reward, "rewardTitle", "INCOME", 50, {0.5f, 0.5f}, {0, 130});
+    Label(scene, banner, "rewardTitle", "INCOME", 44, {0.5f, 1.0f}, {0, -30});
     m.rewardPanel = reward;
 
+    // The receipt waits where the buyer comes.
     auto& receipt = scene.CreateObject("receiptPanel", &saleLayer);
-    Place(receipt, {0.5f, 0.36f}, {0, 0}, {560, 300});
+    Place(receipt, {0.5f, 0.0f}, {0, kBuyerRowY}, {560, 240});
     receipt.AddComponent<engine::Image>().color = Color{0.98f, 0.97f, 0.92f, 1};
     auto& receiptText = Label(scene, receipt, "receiptText", "RECEIPT\n1 x CUSTOM GARMENT", 44, {0.5f, 0.5f}, {0, 0});
     receiptText.color = Color{0.25f, 0.22f, 0.3f, 1};
@@ -105,23 +109,26 @@ void BuildBuyer(engine::Scene& scene, SceneObject& saleLayer, DI_Manager& m) {
 
     auto& customer = Panel(scene, saleLayer, "customerPanel", false);
     m.customerPanel = customer;  // the manager shows it with the buyer's portrait, bubble and caption
-    m.customerTxt = Label(scene, customer, "customerTxt", "CUSTOMER OFFER", 70, {0.5f, 0.42f}, {0, 0});
-    auto& portrait = Picture(scene, customer, "customerImage", nullptr, {0.5f, 0.28f}, {-300, 0}, {260, 260});
+    m.customerTxt = Label(scene, customer, "customerTxt", "CUSTOMER OFFER", 70, {0.5f, 0.0f}, {0, kBuyerRowY + 195});
+    auto& portrait = Picture(scene, customer, "customerImage", nullptr, {0.5f, 0.0f}, {-330, kBuyerRowY}, {220, 220});
     m.customerImage = *portrait.GetComponent<engine::Image>();
-    auto& bubble = Picture(scene, customer, "customerBubble", nullptr, {0.5f, 0.28f}, {140, 30}, {560, 280});
+    auto& bubble = Picture(scene, customer, "customerBubble", nullptr, {0.5f, 0.0f}, {130, kBuyerRowY}, {620, 240});
     m.customerBubble = *bubble.GetComponent<engine::Image>();
     auto& caption = Label(scene, bubble, "customerCaption", "", 40, {0.5f, 0.58f}, {0, 0});
     caption.color = Color{0.2f, 0.18f, 0.28f, 1};
     caption.outlineDistance = 0.0f;
-    caption.gameObject().GetComponent<engine::UIRect>()->sizeDelta = {500, 200};
+    caption.gameObject().GetComponent<engine::UIRect>()->sizeDelta = {540, 170};
     m.customerCaption = caption;
 }
 
 void BuildSaleMarks(engine::Scene& scene, SceneObject& canvas, DI_Manager& m) {
     auto& stamp = Panel(scene, canvas, "soldStamp", false);
-    // Above the income figure (which turns to "SOLD" as the money counts up) and below the ring.
-    Picture(scene, stamp, "stampImage", hudart::Stamp(Color{0.85f, 0.15f, 0.2f, 0.9f}), {0.5f, 0.62f}, {0, 0}, {300, 300});
-    auto& sold = Label(scene, stamp, "stampText", "SOLD!", 80, {0.5f, 0.62f}, {0, 0});
+    // Above the income figure (which turns to "SOLD" as the money counts up) and below the ring
+    // with its message.
+    auto& stampImage = Picture(scene, stamp, "stampImage", hudart::Stamp(Color{0.85f, 0.15f, 0.2f, 0.9f}), {0.5f, 0.0f},
+                               {0, kIncomeY + 200}, {300, 300});
+    auto& sold = Label(scene, stampImage, "stampText", "SOLD!", 80, {0.5f, 0.5f}, {0, 0});
+    sold.gameObject().GetComponent<engine::UIRect>()->sizeDelta = {280, 110};  // within its stamp
     sold.color = Color{0.85f, 0.15f, 0.2f, 1};
     sold.outlineColor = kWhite;
     m.soldStamp = stamp;
@@ -141,11 +148,11 @@ void BuildSaleMarks(engine::Scene& scene, SceneObject& canvas, DI_Manager& m) {
     Label(scene, skip, "skipLabel", "SKIP", 60, {0.5f, 0.5f}, {0, 0});
     m.vipPanel = vip;
 
-    auto& unlock = scene.CreateObject("unlockablePanel", &canvas);
-    Place(unlock, {0.5f, 0.8f}, {0, 0}, {360, 360});
+    // The ring on its dark disc near the top, what it promises in the middle, and its figure (or
+    // the unlock message, two lines) under it, clear of the ring and of the stamp below.
+    auto& unlock = Picture(scene, canvas, "unlockablePanel", hudart::Disc(Color{0.15f, 0.12f, 0.25f, 0.9f}),
+                           {0.5f, 1.0f}, {0, -420}, {340, 340});
     unlock.SetActive(false);
-    auto& back = Picture(scene, unlock, "ringBack", hudart::Disc(Color{0.15f, 0.12f, 0.25f, 0.9f}), {0.5f, 0.5f}, {0, 0}, {340, 340});
-    (void)back;
     auto& ring = Picture(scene, unlock, "unlockableRing", hudart::Stamp(Color{1.0f, 0.8f, 0.2f, 1}), {0.5f, 0.5f}, {0, 0}, {340, 340});
     auto& ringImage = *ring.GetComponent<engine::Image>();
     ringImage.type = engine::ImageType::Filled;
@@ -153,10 +160,10 @@ void BuildSaleMarks(engine::Scene& scene, SceneObject& canvas, DI_Manager& m) {
     ringImage.fillOrigin = 2;
     ringImage.set_fillAmount(0.0f);
     m.unlockableRing = ringImage;
-    auto& icon = Picture(scene, unlock, "unlockableImg", nullptr, {0.5f, 0.5f}, {0, 30}, {150, 150});
+    auto& icon = Picture(scene, ring, "unlockableImg", nullptr, {0.5f, 0.5f}, {0, 0}, {150, 150});  // in the ring
     icon.GetComponent<engine::Image>()->color = Color{0.5f, 0.5f, 0.55f, 1};
     m.unlockableImg = *icon.GetComponent<engine::Image>();
-    m.unlockablePercentage = Label(scene, unlock, "unlockablePercentage", "0%", 60, {0.5f, 0.5f}, {0, -90});
+    m.unlockablePercentage = Label(scene, unlock, "unlockablePercentage", "0%", 60, {0.5f, 0.0f}, {0, -100});
     m.unlockablePanel = unlock;
 }
 

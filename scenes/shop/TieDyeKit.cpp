@@ -151,7 +151,8 @@ void BuildMargins(Scene& scene, const DyeShopSet& set, const DyeShopLevel& level
 
 TnD_UI& BuildMeter(Scene& scene, SceneObject& hud) {
     auto& meter = scene.CreateObject("fabricMeter", &hud);
-    hud::Place(meter, {0.5f, 1.0f}, {0, -620}, {520, 36});
+    // Under the tip line, the lowest thing of the HUD's top band; its name on it.
+    hud::Place(meter, {0.5f, 1.0f}, {0, -560}, {520, 44});
     auto& back = meter.AddComponent<engine::Image>();
     back.color = Color{0.2f, 0.18f, 0.3f, 0.85f};
     back.raycastTarget = false;
@@ -167,7 +168,7 @@ TnD_UI& BuildMeter(Scene& scene, SceneObject& hud) {
     slider.set_minValue(0.0f);
     slider.set_maxValue(1.0f);
     slider.SetValueWithoutNotify(0.0f);
-    hud::Label(scene, meter, "fabricMeterLabel", "DYE DEPTH", 34, {0.5f, 1.0f}, {0, 30});
+    hud::Label(scene, meter, "fabricMeterLabel", "DYE DEPTH", 30, {0.5f, 0.5f}, {0, 0});
     auto& ui = meter.AddComponent<TnD_UI>();
     ui.fabricMeter = slider;
     return ui;

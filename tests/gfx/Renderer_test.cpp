@@ -350,6 +350,57 @@ TEST_F(GlTest, AHiddenPanelOrDisabledWidgetDrawsNothing) {
     }
 }
 
+TEST_F(GlTest, WhatTheInterfaceDrewIsListedWithTheTextsInkAndTheImagesFilledPart) {
+    engine::SceneObject *label = nullptr, *bar = nullptr, *clear = nullptr, *hidden = nullptr;
+    Build([&](engine::Scene& s) {
+        auto& canvas = AddCanvas(s);
+        label = &AddWidget(s, canvas, "levelText", {0.5f, 0.5f}, {0.0f, 300.0f}, {1000.0f, 300.0f});  // a wide rect
+        auto& text = label->AddComponent<engine::Text>();
+        text.text = "LEVEL 7";
+        text.fontSize = 120.0f;
+        text.color = Color{1.0f, 0.85f, 0.1f, 1.0f};
+        text.alignment = engine::TextAlignment::MiddleCenter;
+        bar = &AddWidget(s, canvas, "bar", {0.5f, 0.5f}, {0.0f, -200.0f}, {800.0f, 80.0f});
+        auto& fill = bar->AddComponent<engine::Image>();
+        fill.type = engine::ImageType::Filled;
+        fill.fillMethod = engine::FillMethod::Horizontal;
+        fill.set_fillAmount(0.5f);
+        clear = &AddWidget(s, canvas, "clear", {0.5f, 0.5f}, {0.0f, -500.0f}, {400.0f, 100.0f});
+        clear->AddComponent<engine::Image>().color = Color{1, 1, 1, 0};
+        hidden = &AddWidget(s, canvas, "hidden", {0.5f, 0.5f}, {0.0f, -700.0f}, {400.0f, 100.0f});
+        hidden->AddComponent<engine::Image>();
+        hidden->SetActive(false);
+    }, 270, 480);
+    auto shot = Capture();
+    auto find = [&](const engine::SceneObject* object) -> const engine::DrawnWidget* {
+        for (const auto& d : renderer().DrawnInterface())
+            if (d.object == object) return &d;
+        return nullptr;
+    };
+    EXPECT_EQ(find(clear), nullptr) << "a transparent image shows nothing";
+    EXPECT_EQ(find(hidden), nullptr);
+    // The text by its ink: the box around its yellow pixels, well inside its wide rect.
+    const engine::DrawnWidget* text = find(label);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->kind, engine::DrawnWidget::Kind::Text);
+    int left = shot->width(), right = 0, bottom = shot->height(), top = 0;
+    for (int y = 0; y < shot->height(); ++y)
+        for (int x = 0; x < shot->width(); ++x)
+            if (Yellow(shot->At(x, y))) left = std::min(left, x), right = std::max(right, x + 1), bottom = std::min(bottom, y), top = std::max(top, y + 1);
+    EXPECT_NEAR(text->rect.x, left, 1.5f);
+    EXPECT_NEAR(text->rect.xMax(), right, 1.5f);
+    EXPECT_NEAR(text->rect.y, bottom, 1.5f);
+    EXPECT_NEAR(text->rect.yMax(), top, 1.5f);
+    EXPECT_LT(text->rect.width, engine::ScreenRect(*label)->width * 0.8f);
+    // The bar half filled: its left half.
+    const engine::DrawnWidget* filled = find(bar);
+    ASSERT_NE(filled, nullptr);
+    const engine::PixelRect whole = *engine::ScreenRect(*bar);
+    EXPECT_NEAR(filled->rect.x, whole.x, 0.5f);
+    EXPECT_NEAR(filled->rect.width, whole.width * 0.5f, 0.5f);
+    EXPECT_NEAR(filled->rect.height, whole.height, 0.5f);
+}
+
 TEST_F(GlTest, FilledImagesShowTheirFillAmount) {
     struct Case {
         engine::FillMethod method;

@@ -4,11 +4,15 @@
 
 namespace testing_support {
 
-GameWorld::GameWorld(const std::filesystem::path& folder, int startScene, uint64_t seed) {
+GameWorld::GameWorld(const std::filesystem::path& folder, int startScene, uint64_t seed, engine::Screen screen) {
     GameConfig config;
     config.saveFolder = folder;
     config.startScene = startScene;
     config.seed = seed;
+    config.beforeFirstScene = [screen](engine::Engine& e) {
+        e.screen() = screen;
+        return std::string();
+    };
     auto created = CreateGame(config);
     if (!created.game) throw std::runtime_error(created.error);
     game_ = std::move(created.game);

@@ -13,8 +13,8 @@ namespace testing_support {
 class GameWorld {
 public:
     // Launches at `startScene` with the save folder `folder` (kept by the caller, so a second
-    // launch can resume from it).
-    GameWorld(const std::filesystem::path& folder, int startScene = 0, uint64_t seed = 1);
+    // launch can resume from it), on a phone screen of `screen` pixels.
+    GameWorld(const std::filesystem::path& folder, int startScene = 0, uint64_t seed = 1, engine::Screen screen = {});
 
     engine::Engine& engine() { return *game_->engine; }
     Game& game() { return *game_; }

@@ -12,7 +12,8 @@
 
 namespace testing_support {
 
-ShopLevel::ShopLevel(const std::filesystem::path& folder, int scene) : w(folder, scene), finger(w) {
+ShopLevel::ShopLevel(const std::filesystem::path& folder, int scene, engine::Screen screen)
+    : w(folder, scene, 1, screen), finger(w) {
     w.Step(2);
     m = w.Find<DI_Manager>();
     garment = w.Find<DI_Player>();

@@ -20,8 +20,9 @@ class ShopLevel {
 public:
     static constexpr float kAbove = 1.5f;  // the garment's pivot out of the dye
 
-    // Launches at build index `scene` with the save folder `folder`, two frames in.
-    ShopLevel(const std::filesystem::path& folder, int scene);
+    // Launches at build index `scene` with the save folder `folder`, two frames in, on a screen of
+    // `screen` pixels.
+    ShopLevel(const std::filesystem::path& folder, int scene, engine::Screen screen = {});
 
     GameWorld w;
     Finger finger;
