@@ -1,7 +1,10 @@
 #include "app/Dump.h"
 
 #include "app/GalleryDump.h"
+#include "behaviours/BezierFollowScript.h"
 #include "bonus/BonusManager.h"
+#include "bonus/TnD_BonusObject.h"
+#include "cutting/TnD_CuttingManager.h"
 #include "dyeshop/DI_Manager.h"
 #include "dyeshop/DI_Player.h"
 #include "minigames/WM_Beam.h"
@@ -110,6 +113,15 @@ ordered_json Player(const DI_Player& garment) {
             {"designatedColors", Bands(garment.designatedColors)}};
 }
 
+// The bonus garment of a cutting level: where it is and its design against the bands dyed.
+ordered_json BonusGarment(const TnD_BonusObject& garment) {
+    const engine::Vec3 p = garment.transform().position();
+    return {{"position", {p.x, p.y, p.z}},
+            {"dippedIn", garment.dippedIn},
+            {"usedColors", Bands(garment.usedColors)},
+            {"designatedColors", Bands(garment.designatedColors)}};
+}
+
 ordered_json Pan(const WM_Scaler* pan) {
     if (pan == nullptr) return ordered_json();
     ordered_json items = ordered_json::array();
@@ -151,6 +163,24 @@ ordered_json Glider(const GS_Player& runner) {
 
 }  // namespace
 
+// The cutting stage: the manager's score, flags, backups and pieces, and how far the scissor has
+// run along its path.
+ordered_json Cutting(const TnD_CuttingManager& cutter) {
+    ordered_json fields = ordered_json::object();
+    JsonFields visitor(fields);
+    cutter.VisitFields(visitor);
+    if (const engine::SceneObject* scissor = cutter.Scissor.Get()) {
+        ordered_json tool = ordered_json::object();
+        if (auto* follow = scissor->GetComponent<BezierFollowScript>()) {
+            tool["distanceTravelled"] = follow->distanceTravelled;
+            tool["hasEnded"] = follow->hasEnded;
+        }
+        if (auto* slicer = scissor->GetComponent<engine::slicing::TrackedSlicer2D>()) tool["slices"] = slicer->slicesMade();
+        fields["scissor"] = tool;
+    }
+    return fields;
+}
+
 ordered_json DumpState(engine::Engine& engine) {
     ordered_json dump;
     dump["frame"] = engine.time().frameCount;
@@ -181,6 +211,7 @@ ordered_json DumpState(engine::Engine& engine) {
             garment = series->garmentOnLine()->GetComponent<DI_Player>();
         if (garment == nullptr) garment = scene->FindObjectOfType<DI_Player>();
         if (garment != nullptr) dump["player"] = Player(*garment);
+        else if (auto* bonus = scene->FindObjectOfType<TnD_BonusObject>()) dump["player"] = BonusGarment(*bonus);
     }
     if (scene != nullptr)
         if (auto* scale = scene->FindObjectOfType<WM_ScalesText>()) dump["weighing"] = Weighing(*scene, *scale);
@@ -188,6 +219,8 @@ ordered_json DumpState(engine::Engine& engine) {
         dump["gallery"] = GalleryState(*scene);
     if (scene != nullptr)
         if (auto* runner = scene->FindObjectOfType<GS_Player>()) dump["glider"] = Glider(*runner);
+    if (scene != nullptr)
+        if (auto* cutter = scene->FindObjectOfType<TnD_CuttingManager>(true)) dump["cutting"] = Cutting(*cutter);
     dump["objects"] = scene ? TaggedObjects(*scene) : ordered_json::array();
     dump["publisher"] = Publisher(engine.publisher());
     dump["haptics"] = HapticCalls(engine.haptics());

@@ -2,6 +2,7 @@
 #include "cutting/TnD_CuttingManager.h"
 
 #include "behaviours/BezierFollowScript.h"
+#include "bonus/TnD_BonusObject.h"
 #include "dyeshop/DI_Player.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
@@ -69,8 +70,12 @@ engine::Sequence TnD_CuttingManager::UpdateSprite(float delay) {
     initialSpritePos = cloth.transform().position();
     MakeSliceable(cloth);
     if (txtgen_camera) txtgen_camera->transform().SetParent(nullptr, true);
+    // The garment the picture was taken of: a dye-shop garment, or the bonus garment of a cutting
+    // bonus level (which has no dye-shop garment).
     if (auto* garment = scene()->FindObjectOfType<DI_Player>())
         scene()->Destroy(garment->gameObject());
+    else if (auto* bonus = scene()->FindObjectOfType<TnD_BonusObject>())
+        scene()->Destroy(bonus->gameObject());
     else
         engine::LogWarning("cutting", "the cutting stage began without a garment to take away");
     if (Scissor) Scissor->SetActive(true);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/core/Fields.h"
 #include "platform/packages/slicing/Slicing.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
@@ -80,6 +81,10 @@ public:
     static void MakeSliceable(engine::SceneObject& sprite);
 
     void Update() override;
+
+    // What a tester checks: the score and its flags, the backups kept, the pieces the fabric is
+    // in now, and the offcuts fallen.
+    void VisitFields(engine::FieldVisitor& visit) const;
 
 private:
     engine::SceneObject* CurrentFabric();

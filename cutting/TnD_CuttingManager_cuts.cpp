@@ -141,3 +141,15 @@ void TnD_CuttingManager::Update() {
         }
     }
 }
+
+void TnD_CuttingManager::VisitFields(engine::FieldVisitor& visit) const {
+    visit.Float("cuttingPercentage", cuttingPercentage);
+    visit.Bool("hasFinished", hasFinished);
+    visit.Bool("canRestart", canRestart);
+    int64_t kept = 0;
+    for (const auto& backup : backups) kept += backup ? 1 : 0;
+    visit.Int("backups", kept);
+    visit.Int("fabricPieces", originalsHolder ? originalsHolder->childCount() : 0);
+    const SceneObject* holder = scene() ? scene()->FindWithTag("Holder") : nullptr;
+    visit.Int("offcuts", holder ? holder->childCount() : 0);
+}

@@ -231,7 +231,9 @@ ControlRig BuildControlRig(engine::Scene& scene, const LevelEntry& entry, const 
     rig.ui = &scene.CreateObject("UIController", rig.root);
     auto& ui = rig.ui->AddComponent<UIController>();
     rig.saleLayer = &BuildInterface(scene, *rig.ui, ui, assets);
-    if (entry.kind != SceneKind::Weighing) BuildPriceDisplay(scene, ui, manager, assets);  // a dye shop's price
+    // A dye shop's price (and the bonus series'); the scale and the cutting table have none.
+    if (entry.kind != SceneKind::Weighing && entry.kind != SceneKind::BonusCutting)
+        BuildPriceDisplay(scene, ui, manager, assets);
     BuildHaptics(scene, *rig.root, assets);
     BuildAudio(scene, *rig.root);
     return rig;

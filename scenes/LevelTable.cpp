@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/JsonText.h"
+#include "scenes/BonusCuttingEntry.h"
 #include "scenes/BonusSeriesEntry.h"
 #include "scenes/LevelTableReader.h"
 
@@ -173,6 +174,7 @@ const KindReader kKinds[] = {
     {"weighing", SceneKind::Weighing, kWeighingKeys, ReadWeighingEntry},
     {"glider", SceneKind::Glider, kGliderKeys, ReadGliderEntry},
     {"bonusSeries", SceneKind::BonusSeries, kBonusSeriesKeys, ReadBonusSeriesEntry},
+    {"bonusCutting", SceneKind::BonusCutting, kBonusCuttingKeys, ReadBonusCuttingEntry},
 };
 
 std::optional<Fault> ReadKind(const json& item, const std::string& where, const KindReader*& out) {

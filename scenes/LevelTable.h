@@ -23,6 +23,8 @@
 // bands, exactly three "buckets" (the dyes the three buckets take while that design is on the
 // line), and optionally its "garment" and "garmentColor"; "dipsCounter" (default 30, 1..999) is
 // the budget of dips the whole series shares.
+// A cutting bonus ("kind": "bonusCutting") is one garment dyed by dipping and then cut along a
+// printed pattern; its own keys are in scenes/BonusCuttingEntry.h.
 //
 // The build index of a scene is its place in the array. Index 0 is the loader and the only loader;
 // there are at least twelve scenes (the scene order jumps to index 11 after the last scene).
@@ -46,7 +48,7 @@
 #include "scenes/WeighingLevel.h"
 #include "shell/GameController.h"
 
-enum class SceneKind { Loader, DyeShop, Weighing, Glider, BonusSeries };
+enum class SceneKind { Loader, DyeShop, Weighing, Glider, BonusSeries, BonusCutting };
 enum class GarmentStyle { TShirt, Dress };
 
 struct Celebrity {
@@ -77,6 +79,18 @@ struct BonusSeriesLevel {
     int dipsCounter = 30;
 };
 
+// What a designer sets on a cutting bonus: the garment to dye (its bands, the buckets' dyes, its cut
+// and cloth colour), the pattern printed on the fabric its picture becomes, how fast the scissor
+// runs, and what a perfect cut pays.
+struct BonusCuttingLevel {
+    DyeShopLevel garment;
+    // The pattern's outline on the fabric, world units about the fabric's centre, a convex loop.
+    // The scissor cuts along each side in turn, side k running from point k to point k + 1.
+    std::vector<engine::Vec2> pattern;
+    float scissorSpeed = 6.0f;  // units a second along the scissor's path
+    int reward = 500;           // dollars for a 100% cut; a lower score pays its share
+};
+
 struct LevelEntry {
     std::string name;
     SceneKind kind = SceneKind::DyeShop;
@@ -85,6 +99,7 @@ struct LevelEntry {
     WeighingLevel weighing;        // for kind Weighing
     GliderCourse glider;           // for kind Glider
     BonusSeriesLevel bonusSeries;  // for kind BonusSeries
+    BonusCuttingLevel bonusCutting;  // for kind BonusCutting
 };
 
 // A playable level for entries that give no design of their own: two bands, three buckets.

@@ -1,6 +1,7 @@
 #include "scenes/SceneCatalog.h"
 
 #include "behaviours/DontDestroy.h"
+#include "scenes/BonusCuttingScene.h"
 #include "scenes/BonusSeriesScene.h"
 #include "scenes/ControlRig.h"
 #include "scenes/DyeShopScene.h"
@@ -22,6 +23,7 @@ void BuildLevelScene(engine::Scene& scene, const LevelEntry& entry, const GameAs
     if (entry.kind == SceneKind::Glider) BuildGliderScene(scene, rig, entry.glider, assets);
     if (entry.kind == SceneKind::DyeShop) BuildDyeShopScene(scene, rig, entry.dyeShop, assets);
     if (entry.kind == SceneKind::BonusSeries) BuildBonusSeries(scene, rig, entry.bonusSeries, assets);
+    if (entry.kind == SceneKind::BonusCutting) BuildBonusCutting(scene, rig, entry.bonusCutting, assets);
 }
 
 engine::SceneList BuildSceneList(const LevelTable& table, std::shared_ptr<const GameAssets> assets) {

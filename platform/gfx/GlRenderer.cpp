@@ -861,10 +861,11 @@ void GlRenderer::Impl::DrawCamera(Camera& camera, const Viewport& viewport) {
         DrawMeshRenderer(*r, r->gameObject(), static_cast<size_t>(item.order));
     }
 
-    // Blended geometry: sprites by their sorting order, then everything farther first.
+    // Blended geometry: by the sprites' sorting order (everything else sorts as order 0), then
+    // farther first, so that a trail or a line in front of a sprite shows over it.
     std::stable_sort(blended.begin(), blended.end(), [](const BlendItem& a, const BlendItem& b) {
-        if ((a.kind == 1) != (b.kind == 1)) return a.kind != 1;
-        if (a.kind == 1 && a.order != b.order) return a.order < b.order;
+        const int orderA = a.kind == 1 ? a.order : 0, orderB = b.kind == 1 ? b.order : 0;
+        if (orderA != orderB) return orderA < orderB;
         if (a.component == b.component) return a.order < b.order;  // a renderer's materials in slot order
         return a.distance > b.distance;
     });

@@ -42,8 +42,6 @@ struct GarmentParts {
 constexpr int kPaintResolution = 256;
 constexpr float kScorchFadeSeconds = 5.0f;  // a burn mark cools off the cloth in this time
 constexpr float kClothSwayAtHem = 0.15f;  // how far the hem may swing from its rest place
-// The coarse garment the cloth simulates (cells across and down the body) and its solver passes.
-constexpr int kClothProxyColumns = 8, kClothProxyRows = 18;
 constexpr int kClothSolverPasses = 2;
 
 // The guide picture: the design's bands in the garment's UV space, as a translucent overlay that
@@ -83,24 +81,8 @@ std::shared_ptr<engine::Texture> GuidePicture(const DyeDesign& design, const Mes
     return texture;
 }
 
-// The cloth simulates a coarse garment of the same cut, which carries the shown one. The top
-// edge is pinned to the hanger; below it each particle may swing a little further from its rest
-// place the nearer it is to the hem.
 void AddCloth(SceneObject& meshObj, const std::shared_ptr<Mesh>& shown, models::GarmentKind kind) {
-    const models::GarmentModel coarse = models::Garment(kind, kClothProxyColumns, kClothProxyRows);
-    auto& cloth = meshObj.AddComponent<engine::Cloth>(shown, coarse.mesh);
-    cloth.solverIterations = kClothSolverPasses;
-    cloth.stretchingStiffness = 1.0f;
-    cloth.bendingStiffness = 0.7f;
-    cloth.damping = 0.1f;
-    auto coefficients = cloth.coefficients();
-    for (size_t i = 0; i < coefficients.size() && i < coarse.mesh->vertices.size(); ++i) {
-        const float depth = std::clamp(-coarse.mesh->vertices[i].y / -coarse.hemY, 0.0f, 1.0f);
-        coefficients[i].maxDistance = 0.02f + kClothSwayAtHem * depth;
-    }
-    for (uint32_t pin : coarse.topRow)
-        if (pin < coefficients.size()) coefficients[pin].maxDistance = 0.0f;
-    cloth.SetCoefficients(coefficients);
+    shop::AddGarmentCloth(meshObj, shown, models::Garment(kind, shop::kClothProxyColumns, shop::kClothProxyRows));
 }
 
 // The layers the stations paint (ironing, spray, stickers) and a counter over each; the ironing
@@ -265,6 +247,27 @@ void WireButtons(ShopBuild& b, DI_Player& player) {
 }  // namespace
 
 namespace shop {
+
+// The cloth simulates a coarse garment of the same cut, which carries the shown one. The top
+// edge is pinned to the hanger; below it each particle may swing a little further from its rest
+// place the nearer it is to the hem.
+engine::Cloth& AddGarmentCloth(SceneObject& object, const std::shared_ptr<Mesh>& shown,
+                               const models::GarmentModel& coarse, float lift) {
+    auto& cloth = object.AddComponent<engine::Cloth>(shown, coarse.mesh);
+    cloth.solverIterations = kClothSolverPasses;
+    cloth.stretchingStiffness = 1.0f;
+    cloth.bendingStiffness = 0.7f;
+    cloth.damping = 0.1f;
+    auto coefficients = cloth.coefficients();
+    for (size_t i = 0; i < coefficients.size() && i < coarse.mesh->vertices.size(); ++i) {
+        const float depth = std::clamp((lift - coarse.mesh->vertices[i].y) / -coarse.hemY, 0.0f, 1.0f);
+        coefficients[i].maxDistance = 0.02f + kClothSwayAtHem * depth;
+    }
+    for (uint32_t pin : coarse.topRow)
+        if (pin < coefficients.size()) coefficients[pin].maxDistance = 0.0f;
+    cloth.SetCoefficients(coefficients);
+    return cloth;
+}
 
 void BuildGarment(ShopBuild& b) {
     auto& garment = kit::PlacedObject(b.scene, nullptr, "Garment", kGarmentStart);

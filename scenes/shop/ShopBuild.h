@@ -14,8 +14,12 @@
 #include "scenes/LevelTable.h"
 #include "scenes/kit/Animation.h"
 #include "scenes/kit/Emitters.h"
+#include "scenes/models/Garment.h"
 
 class DI_Manager;
+namespace engine {
+class Cloth;
+}
 class GameController;
 class UIController;
 
@@ -71,5 +75,13 @@ void BuildStickerStation(ShopBuild& b);  // the stampers, the sticker palette an
 void BuildSale(ShopBuild& b);        // the bag, the sale effects, the buyer and the sale's panels
 void BuildTieDyeKit(ShopBuild& b);   // the bandana, injector, sponge and margins where asked for
 void BuildDecor(ShopBuild& b);       // the wall fan, the spool shelf, the design card's guide press
+
+// The coarse garment the cloth simulates (cells across and down the body).
+inline constexpr int kClothProxyColumns = 8, kClothProxyRows = 18;
+// A garment's cloth on `object`: it simulates `coarse` (a garment of the shown one's cut, its
+// vertices raised by `lift` as the shown one's are) and carries `shown`; the top edge is pinned,
+// the rest may sway the more the nearer it is to the hem.
+engine::Cloth& AddGarmentCloth(engine::SceneObject& object, const std::shared_ptr<engine::Mesh>& shown,
+                               const models::GarmentModel& coarse, float lift = 0.0f);
 
 }  // namespace shop

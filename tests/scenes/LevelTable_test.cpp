@@ -14,8 +14,11 @@ std::string Table(const std::string& extra, int levels = 13, const std::string& 
 TEST(LevelTable, TheShippedTableLoads) {
     auto r = LoadLevelTable(DefaultAssetFolder() / "levels.json");
     ASSERT_TRUE(r.table) << r.error;
-    EXPECT_EQ(r.table->scenes.size(), 14u);
+    EXPECT_EQ(r.table->scenes.size(), 15u);
     EXPECT_EQ(r.table->scenes[0].kind, SceneKind::Loader);
+    // The scene order loads 5 and 10 as the bonus levels.
+    EXPECT_EQ(r.table->scenes[5].kind, SceneKind::BonusSeries);
+    EXPECT_EQ(r.table->scenes[10].kind, SceneKind::BonusCutting);
     EXPECT_TRUE(LoadGameAssets(DefaultAssetFolder()).assets);
 }
 
@@ -191,4 +194,41 @@ TEST(LevelTable, ABonusSeriesEntryNamesItsFault) {
     EXPECT_EQ(read.designs.size(), 2u);
     EXPECT_EQ(read.dipsCounter, 30) << "thirty dips unless the entry says otherwise";
     EXPECT_EQ(read.designs[1].design[1].dyeAmount, 2.0f);
+}
+
+// A cutting bonus entry names its fault like the others: the garment's keys, the pattern (too few
+// points, off the fabric, not convex), the scissor's speed and the reward, and unknown keys.
+TEST(LevelTable, ACuttingBonusEntryNamesItsFault) {
+    const std::string look = R"("design":[{"depth":4,"color":[1,0,0,1]},{"depth":2,"color":[0,0,1,1]}],"buckets":[[1,0,0,1],[0,0,1,1]])";
+    const std::string skirt = R"("pattern":[[-1.6,-4],[1.6,-4],[1.05,0.8],[-1.05,0.8]])";
+    const std::string entry = R"(,{"name":"C","kind":"bonusCutting",)";
+    struct Case {
+        std::string fields;
+        std::string fault;
+    } cases[] = {
+        {skirt, "scenes[14].design: the garment needs its bands"},
+        {look, "scenes[14].pattern: expected three to twelve points"},
+        {look + R"(,"pattern":[[0,0],[1,0]])", "scenes[14].pattern: expected three to twelve points"},
+        {look + R"(,"pattern":[[0,0],[1,0],[1]])", "scenes[14].pattern[2]: expected a point [x, y]"},
+        {look + R"(,"pattern":[[0,0],[3.2,0],[0,1]])", "scenes[14].pattern[1]: lies off the fabric"},
+        {look + R"(,"pattern":[[0,-4.7],[1,0],[0,1]])", "scenes[14].pattern[0]: lies off the fabric"},
+        {look + R"(,"pattern":[[0,0],[2,0],[0.5,0.5],[0,2]])", "scenes[14].pattern: the outline must be convex"},
+        {look + R"(,"pattern":[[0,0],[1,0],[2,0],[0,1]])", "scenes[14].pattern: the outline must be convex"},
+        {look + "," + skirt + R"(,"scissorSpeed":0.5)", "scenes[14].scissorSpeed: expected a number 1..30"},
+        {look + "," + skirt + R"(,"reward":-5)", "scenes[14].reward: expected a whole number 0..10000"},
+        {look + "," + skirt + R"(,"scisorSpeed":6)", "unknown key \"scisorSpeed\" (did you mean \"scissorSpeed\"?)"},
+        {look + "," + skirt + R"(,"stations":["iron"])", "scenes[14]: unknown key \"stations\""},
+    };
+    for (const Case& c : cases) {
+        auto r = ParseLevelTable(Table(entry + c.fields + "}"), "levels.json");
+        EXPECT_FALSE(r.table) << c.fields;
+        EXPECT_NE(r.error.find(c.fault), std::string::npos) << r.error;
+    }
+    auto plain = ParseLevelTable(Table(entry + look + R"(,"pattern":[[-3.1,-4.6],[3.1,-4.6],[0,4.6]]})"), "t");
+    ASSERT_TRUE(plain.table) << plain.error << " (a pattern reaching the fabric's edge is on it)";
+    const BonusCuttingLevel& read = plain.table->scenes.back().bonusCutting;
+    EXPECT_EQ(read.pattern.size(), 3u);
+    EXPECT_EQ(read.scissorSpeed, 6.0f);
+    EXPECT_EQ(read.reward, 500);
+    EXPECT_EQ(read.garment.design.size(), 2u);
 }

@@ -18,7 +18,7 @@ using testing_support::TempFolder;
 
 namespace {
 
-constexpr int kScenes = 14;  // the shipped scene list
+constexpr int kScenes = 15;  // the shipped scene list
 
 std::string TextOf(GameWorld& w, const char* name) {
     engine::SceneObject* o = w.scene().Find(name);
@@ -42,7 +42,8 @@ TEST(SceneOrder, LoopWalksTheListThenJumpsToElevenThenDrawsTenOrFive) {
         bool resetsLevel;
     } cases[] = {
         {1, 2, false},           {12, 13, false},         {kScenes - 1, 11, true},   {kScenes, 1, true},
-        {kScenes + 1, 2, true},  {2 * kScenes - 1, -1, true}, {3 * kScenes - 1, -1, true}, {INT_MAX, 2, true},
+        {kScenes + 1, 2, true},  {2 * kScenes - 1, -1, true}, {3 * kScenes - 1, -1, true},
+        {INT_MAX, 8, true},  // 2^31 mod 15: no overflow on the way
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.progressed);

@@ -1,0 +1,163 @@
+// The cutting bonus level (build index 10) played through the real scene with a player's finger:
+// the shirt dyed in two buckets, the cutting button, the picture that becomes the fabric, the
+// scissor held along the pattern (with one cut taken back and made again), the finish, the
+// revealed product and the scored cut on the level-complete panel; and the shipped replay of it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/Dump.h"
+#include "app/Game.h"
+#include "app/HeadlessRunner.h"
+#include "app/Replay.h"
+#include "behaviours/BezierFollowScript.h"
+#include "bonus/TnD_BonusObject.h"
+#include "cutting/TnD_CuttingLevel.h"
+#include "cutting/TnD_CuttingManager.h"
+#include "platform/animation/Animator.h"
+#include "platform/packages/slicing/Slicing.h"
+#include "platform/physics2d/Collider2D.h"
+#include "platform/window/CameraPictures.h"
+#include "scenes/DyeShopScene.h"
+#include "scenes/GameAssets.h"
+#include "shell/GameController.h"
+#include "shell/UIController.h"
+#include "support/Finger.h"
+#include "support/GameWorld.h"
+
+using engine::Vec2;
+using testing_support::Finger;
+using testing_support::GameWorld;
+using testing_support::TempFolder;
+
+namespace {
+
+constexpr int kCuttingScene = 10;
+
+class CuttingLevel {
+public:
+    explicit CuttingLevel(const std::filesystem::path& folder) : w(folder, kCuttingScene), finger(w) {
+        w.Step(2);
+        garment = w.Find<TnD_BonusObject>();
+        manager = w.Find<TnD_CuttingManager>();
+        level = w.Find<TnD_CuttingLevel>();
+        ui = w.Find<UIController>();
+        follow = manager ? manager->Scissor->GetComponent<BezierFollowScript>() : nullptr;
+        slicer = manager ? manager->Scissor->GetComponent<engine::slicing::TrackedSlicer2D>() : nullptr;
+    }
+
+    engine::OffscreenCameraPictures pictures;  // before the world: the fabric is a camera picture
+    GameWorld w;
+    Finger finger;
+    TnD_BonusObject* garment = nullptr;
+    TnD_CuttingManager* manager = nullptr;
+    TnD_CuttingLevel* level = nullptr;
+    UIController* ui = nullptr;
+    BezierFollowScript* follow = nullptr;
+    engine::slicing::TrackedSlicer2D* slicer = nullptr;
+
+    void Seconds(float s) { w.Step(static_cast<int>(s * 60.0f + 0.5f)); }
+
+    // Down into the bucket at `x` to `depth` below the dye and back out, slowly enough to dye.
+    void Dip(float x, float depth) {
+        engine::SceneObject& g = garment->gameObject();
+        EXPECT_TRUE(finger.DragTo(g, {x, 1.0f}, 0.05f));
+        EXPECT_TRUE(finger.DragTo(g, {x, -depth}, 0.05f, 900, 12.0f));
+        EXPECT_TRUE(finger.DragTo(g, {x, 1.0f}, 0.05f, 900, 12.0f));
+        finger.Release();
+    }
+
+    // Holds a finger anywhere until the scissor has made `slices` in all, or has ended its path.
+    void HoldUntil(int slices) {
+        finger.Press({540, 700});
+        for (int f = 0; f < 60 * 30 && slicer->slicesMade() < slices && !follow->hasEnded; ++f) w.Step();
+        finger.Release();
+    }
+};
+
+// Inside scene 10 a player dyes teal to 4 and coral to 2, goes to cutting, cuts two sides, takes
+// the second back, cuts on to the end of the path and finishes.
+std::vector<std::string> PlayTheCut(CuttingLevel& c) {
+    c.finger.Click("startTap");
+    c.w.Step();
+    const float teal = dyeshop_set::BucketX(0, 3) + 0.9f, coral = dyeshop_set::BucketX(1, 3);
+    c.Dip(teal, 4.0f);
+    c.Dip(coral, 2.0f);
+    c.finger.Click("cuttingBtn");
+    c.Seconds(2.7f);  // the picture after 1.5 s, the scissor let go a second later
+    c.HoldUntil(2);
+    c.finger.Click("undoBtn");
+    c.w.Step(2);
+    c.HoldUntil(1000);
+    c.finger.Click("finishBtn");
+    c.Seconds(TnD_CuttingLevel::kRevealSeconds + 2.5f);  // the reveal, then the income's count-up
+    return c.finger.recorded();
+}
+
+void WriteReplay(const std::vector<std::string>& lines, const char* name) {
+    std::ofstream out(DefaultAssetFolder() / "replays" / name, std::ios::trunc);
+    for (const std::string& line : lines) out << line << "\n";
+    ASSERT_TRUE(out.good());
+}
+
+}  // namespace
+
+TEST(CuttingLevel, DyeingCuttingAlongThePatternWithAnUndoAndFinishingScoresAPerfectCut) {
+    TempFolder folder;
+    CuttingLevel c(folder.path());
+    ASSERT_NE(c.manager, nullptr);
+    ASSERT_NE(c.garment, nullptr);
+    PlayTheCut(c);
+    if (!c.pictures.contextMade()) GTEST_SKIP() << "no GL context for the fabric's picture";
+    EXPECT_EQ(c.slicer->slicesMade(), 5) << "four sides, one of them cut twice";
+    EXPECT_TRUE(c.follow->hasEnded);
+    EXPECT_TRUE(c.manager->hasFinished);
+    EXPECT_FLOAT_EQ(c.manager->cuttingPercentage, 100.0f);
+    ASSERT_TRUE(c.ui->levelCompletePanel->activeSelf());
+    EXPECT_EQ(c.ui->levelCompleteText->text, "100% MATCH!");
+    EXPECT_TRUE(c.ui->levelCompletePanel->GetComponent<engine::Animator>()->IsPlaying("TnD_LevelComplete_Buttons"));
+    EXPECT_EQ(c.ui->incomeMoneyTxt->text, "$500");
+    EXPECT_EQ(c.w.Find<GameController>()->currentMoney, 500);
+    EXPECT_NE(c.w.scene().Find("Final Product"), nullptr);
+    c.finger.Click("nextBtn");
+    c.w.Step(2);
+    EXPECT_NE(c.w.sceneIndex(), kCuttingScene);
+    EXPECT_EQ(c.w.engine().prefs().GetInt("currentMoney"), 500);
+}
+
+// The shipped replay, run headless as `dyeshop --headless --scene 10 --replay cutting.jsonl` does,
+// ends with the scored cut in the dump and on the level-complete panel.
+TEST(CuttingLevel, TheShippedReplayEndsWithTheScoreInTheDump) {
+    auto loaded = LoadReplay(DefaultAssetFolder() / "replays" / "cutting.jsonl");
+    ASSERT_TRUE(loaded.replay) << loaded.error;
+    engine::OffscreenCameraPictures pictures;
+    TempFolder folder;
+    GameConfig config;
+    config.saveFolder = folder.path();
+    config.startScene = kCuttingScene;
+    auto created = CreateGame(config);
+    ASSERT_TRUE(created.game) << created.error;
+    HeadlessRun run;
+    run.frames = loaded.replay->LastFrame() + 330;
+    RunHeadless(*created.game, *loaded.replay, run);
+    if (!pictures.contextMade()) GTEST_SKIP() << "no GL context for the fabric's picture";
+    const auto dump = DumpState(*created.game->engine);
+    ASSERT_TRUE(dump.contains("cutting")) << dump.dump(2).substr(0, 400);
+    const auto& cutting = dump["cutting"];
+    EXPECT_EQ(cutting["cuttingPercentage"], 100.0);
+    EXPECT_EQ(cutting["hasFinished"], true);
+    EXPECT_EQ(cutting["backups"], 4) << "one for each cut that stands";
+    EXPECT_EQ(cutting["fabricPieces"], 1) << "the trimmed fabric, hidden under the product";
+    EXPECT_EQ(cutting["scissor"]["slices"], 5);
+    EXPECT_EQ(dump["texts"]["levelCompleteText"], "100% MATCH!");
+    EXPECT_EQ(dump["texts"]["incomeMoneyTxt"], "$500");
+}
+
+// Writes the shipped replay from the scenario above, when the scene changes on purpose:
+//   dyeshop_tests --gtest_also_run_disabled_tests --gtest_filter='*WriteTheCuttingReplay'
+TEST(CuttingLevel, DISABLED_WriteTheCuttingReplay) {
+    TempFolder folder;
+    CuttingLevel c(folder.path());
+    WriteReplay(PlayTheCut(c), "cutting.jsonl");
+}
+
