@@ -82,8 +82,11 @@ private:
     bool DyeTheDesign() {
         engine::SceneObject& g = *bonus_->garmentOnLine();
         const DyeDesign design = g.GetComponent<DI_Player>()->designatedColors;
-        for (const DI_Dye& band : design)
+        for (const DI_Dye& band : design) {
+            // A dip that spent the last of the budget hands the garment in and it is removed.
+            if (!bonus_->IsOnLine(g)) return Failed("garment " + std::to_string(bonus_->curCount) + " was handed in undyed");
             if (!Dip(g, band.dyeColor, band.dyeAmount + 0.1f)) return false;
+        }
         return true;
     }
 
