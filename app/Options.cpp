@@ -77,12 +77,22 @@ const std::map<std::string, Setter>& ValueOptions() {
              }
              return {};
          }},
+        {"--record-plays", [](Options& o, const std::string& v) -> std::string {
+             if (v.empty()) return "--record-plays needs a folder";
+             o.recordPlays = v;
+             return {};
+         }},
         {"--dump", [](Options& o, const std::string& v) -> std::string {
              o.dump = v;
              return {};
          }},
         {"--screenshot", [](Options& o, const std::string& v) -> std::string {
              o.screenshot = v;
+             return {};
+         }},
+        {"--screenshot-scale", [](Options& o, const std::string& v) -> std::string {
+             if (!ParseFloat(v, o.screenshotScale) || o.screenshotScale <= 0.0f || o.screenshotScale > 1.0f)
+                 return "--screenshot-scale needs a size between 0 and 1 of the screen's, got '" + v + "'";
              return {};
          }},
         {"--screen", [](Options& o, const std::string& v) -> std::string {
@@ -139,6 +149,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
     }
     if (!options.levels.empty() && !options.validateLevels)
         return {std::nullopt, "--levels chooses the levels of --validate-levels"};
+    if (!options.recordPlays.empty() && !options.validateLevels)
+        return {std::nullopt, "--record-plays keeps the plays of --validate-levels"};
     if (options.gallery && options.sceneGiven)
         return {std::nullopt, "--gallery and --scene each name the scene to start in; give one of them"};
     if (options.headless && !options.record.empty())
@@ -158,11 +170,14 @@ std::string UsageText() {
            "  --record FILE         in the window, record the session as a replay into FILE\n"
            "  --dump FILE           at exit, write a JSON snapshot of the state\n"
            "  --screenshot FILE     at exit, write a PNG of the last frame\n"
+           "  --screenshot-scale S  headless: the PNG at S (0 to 1) times the screen's size\n"
            "  --screen WxH          screen size in pixels (default 1080x1920)\n"
            "  --frame-time S        headless frame time in seconds (default 1/60)\n"
            "  --validate-levels     play every level headless for its best outcome, one line a\n"
            "                        level; exits 3 when a level cannot reach it\n"
            "  --levels N,M          with --validate-levels: only these build indices\n"
+           "  --record-plays DIR    with --validate-levels: keep each level's play in DIR as a\n"
+           "                        replay (level-N.jsonl) and its moments (level-N.moments)\n"
            "  --gallery             open the behaviour gallery instead of a level: a scene outside\n"
            "                        the scene list with a labelled station for each general\n"
            "                        behaviour no level uses (works headless, with every option)\n"

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 
 #include "platform/window/GlContext.h"
 
 std::string RunHeadlessWithScreenshot(Game& game, const Replay& replay, const HeadlessRun& run,
-                                      const std::filesystem::path& file) {
+                                      const std::filesystem::path& file, float scale) {
     std::string error;
     auto context = engine::GlContext::CreateOffscreen(error);
     if (!context) return "--screenshot needs an OpenGL context: " + error;
@@ -23,20 +24,21 @@ std::string RunHeadlessWithScreenshot(Game& game, const Replay& replay, const He
         drawn.beforeFrame = [&](int64_t index) {
             if (run.beforeFrame) run.beforeFrame(index);
             if (index + 1 == run.frames)
-                engine.SetRenderer([&](engine::Scene& scene) { picture = ScreenshotOf(renderer, scene); });
+                engine.SetRenderer([&](engine::Scene& scene) { picture = ScreenshotOf(renderer, scene, scale); });
         };
         RunHeadless(game, replay, drawn);
         engine.SetRenderer(nullptr);
-        if (!picture && engine.activeScene() != nullptr) picture = ScreenshotOf(renderer, *engine.activeScene());
+        if (!picture && engine.activeScene() != nullptr) picture = ScreenshotOf(renderer, *engine.activeScene(), scale);
     }
     if (!picture) return "--screenshot: there is no scene to draw";
     if (!engine::WritePng(*picture, file)) return "could not write the screenshot to " + file.string();
     return {};
 }
 
-std::shared_ptr<engine::Texture> ScreenshotOf(engine::GlRenderer& renderer, engine::Scene& scene) {
+std::shared_ptr<engine::Texture> ScreenshotOf(engine::GlRenderer& renderer, engine::Scene& scene, float scale) {
     const engine::Screen& screen = scene.engine().screen();
-    const int w = std::max(screen.width, 1), h = std::max(screen.height, 1);
+    const int w = std::max(static_cast<int>(std::lround(screen.width * scale)), 1),
+              h = std::max(static_cast<int>(std::lround(screen.height * scale)), 1);
     if (2 * w > 8192 || 2 * h > 8192) return renderer.CaptureScene(scene);
     const auto big = renderer.CaptureScene(scene, 2 * w, 2 * h);
     auto out = std::make_shared<engine::Texture>(w, h);

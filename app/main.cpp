@@ -47,6 +47,7 @@ int ValidateLevels(const Options& options) {
     engine::SetLogQuiet(true);  // the levels' warnings still show; the lines are on stdout
     validator::ValidationRun run;
     run.levels = options.levels;
+    run.recordFolder = options.recordPlays;
     run.seed = options.seedGiven ? options.seed : run.seed;
     const auto reports = validator::ValidateLevels(*table.table, run, std::cout);
     return validator::AllBest(reports) ? 0 : 3;
@@ -99,7 +100,8 @@ int main(int argc, char** argv) {
             // No SDL and no GL, unless the game asks for a camera picture.
             engine::OffscreenCameraPictures pictures;
             RunHeadless(game, replay, run);
-        } else if (std::string error = RunHeadlessWithScreenshot(game, replay, run, options.screenshot); !error.empty()) {
+        } else if (std::string error = RunHeadlessWithScreenshot(game, replay, run, options.screenshot, options.screenshotScale);
+                   !error.empty()) {
             return Fail(error, 1);
         }
     } else {

@@ -23,6 +23,11 @@ constexpr float kAbove = 1.5f;  // the garment's pivot clear of the dye
 // under the top star's 95 % wherever the finger's last pixel leaves the garment.
 constexpr float kShortOfTheBand = 0.4f;
 
+// Where the moments of a recorded play fall after what the player sees first: the level-complete
+// panel's match counted and its end stars lit; the garment folding after its first fold tap; the
+// money total counting up after the sold stamp.
+constexpr int kStarsLitFrames = 110, kFoldingFrames = 10, kCountUpFrames = 190;
+
 class DyeShopPlay {
 public:
     explicit DyeShopPlay(PlaySession& s) : s_(s) {}
@@ -33,6 +38,7 @@ public:
         garment_ = s_.scene().FindObjectOfType<DI_Player>(true);
         if (m_ == nullptr || garment_ == nullptr) return Fault("the scene has no shop manager or no garment");
         s_.Seconds(0.3f);
+        s_.Mark("start");
         s_.Click("startTap");
         s_.Seconds(0.3f);
         if (m_->curStage == Stage::Dye && !DyeTheDesign()) return Fault(fault_);
@@ -56,7 +62,7 @@ private:
 
     // Sinks the garment into the bucket of `dye` until its hem is `depth` below the surface and
     // pulls it out again: quickly to near the depth, then creeping, so it does not overshoot.
-    bool Dip(const engine::Color& dye, float depth) {
+    bool Dip(const engine::Color& dye, float depth, bool markDipping = false) {
         engine::SceneObject* bucket = BucketOf(dye);
         if (bucket == nullptr) return Failed("no bucket holds a colour of the design");
         engine::SceneObject& g = garment_->gameObject();
@@ -64,6 +70,7 @@ private:
         bool ok = s_.DragTo(g, {x, kAbove});
         ok = ok && s_.DragTo(g, {x, 0.3f - depth}, 0.05f, 900, kSinkingStep);
         ok = ok && s_.DragTo(g, {x, -depth}, 0.02f, 900, 1.0f);
+        if (markDipping) s_.Mark("dipping");
         ok = ok && s_.DragTo(g, {x, kAbove}, 0.05f);
         s_.Release();
         s_.Seconds(0.6f);  // the progress bar's move
@@ -82,10 +89,11 @@ private:
         const DyeDesign design = garment_->designatedColors;
         for (size_t k = 0; k < design.size(); ++k) {
             const DI_Dye& band = design[k];
-            if (k == 0 && !Dip(band.dyeColor, band.dyeAmount + 0.3f)) return false;
+            if (k == 0 && !Dip(band.dyeColor, band.dyeAmount + 0.3f, true)) return false;
             if (k + 1 == design.size() && !Dip(band.dyeColor, band.dyeAmount - kShortOfTheBand)) return false;
             if (k != 0 && !Dip(band.dyeColor, band.dyeAmount)) return false;
         }
+        s_.Mark("dyed");
         return PressComplete();
     }
 
@@ -114,6 +122,7 @@ private:
         std::vector<Stage> played;
         for (int round = 0; round < 16 && !LevelCompleteShown(); ++round) {
             if (m_->valueAdPanel->activeSelf()) {
+                s_.Mark("offer");
                 s_.Click("acceptBtn");
                 s_.WaitFor([&] { return !m_->valueAdPanel->activeSelf(); }, 3.0f);
                 continue;
@@ -139,8 +148,10 @@ private:
             case Stage::StickerStencil:
             case Stage::StickerFree: return StampStickers();
             case Stage::SprayFree:  // freehand spraying is the player's own art: it scores nothing
-                return s_.WaitFor([&] { return m_->colorPallete->activeInHierarchy(); }, 5.0f) ? PressComplete()
-                                                                                                : Failed("the colour palette never opened");
+                if (!s_.WaitFor([&] { return m_->colorPallete->activeInHierarchy(); }, 5.0f))
+                    return Failed("the colour palette never opened");
+                s_.Mark(StageName(stage), 30);
+                return PressComplete();
             default: return true;
         }
     }
@@ -164,6 +175,7 @@ private:
             for (float y = b.min().y + 0.3f; y <= b.max().y - 0.2f && iron.activeInHierarchy(); y += 0.5f)
                 for (float x : {b.min().x + 0.4f, b.max().x - 0.4f}) {
                     if (!iron.activeInHierarchy()) break;
+                    if (pass == 0 && y >= b.center.y && y < b.center.y + 0.5f && x > b.center.x) s_.Mark("ironing");
                     s_.DragTo(iron, {x, y}, 0.1f, 120);
                     s_.Release();
                     s_.Seconds(0.5f);
@@ -191,6 +203,7 @@ private:
                 for (float x : {sheet.x - 1.4f, sheet.x + 1.4f}) s_.DragTo(*can, {x, y}, 0.1f, 60);
         s_.Release();
         if (stencil.fill < 1.0f) return Failed("spraying all over the stencil three times did not fill it");
+        s_.Mark(StageName(m_->curStage));
         return PressComplete();
     }
 
@@ -225,6 +238,7 @@ private:
             why << "stamping reached a sticker value of " << m_->stickerValue << " of 100";
             return Failed(why.str());
         }
+        s_.Mark(StageName(m_->curStage));
         return PressComplete();
     }
 
@@ -239,20 +253,39 @@ private:
     // index again (the order follows the player's progress, not the index played).
     bool LevelOver() { return !level_; }
 
+    // Steps `seconds` as Seconds does, noting the moment the garment is sold.
+    void SecondsWatchingTheSale(float seconds) {
+        for (int f = 0; f < static_cast<int>(seconds * 60.0f + 0.5f); ++f) {
+            s_.Step();
+            MarkTheSale();
+        }
+    }
+    void MarkTheSale() {
+        if (saleMarked_ || !garment_ || !garment_->sold()) return;
+        saleMarked_ = true;
+        s_.Mark("sale", kCountUpFrames);
+    }
+
     LevelOutcome Sell() {
         level_ = engine::Handle<DI_Manager>(m_);
+        s_.Mark("complete", kStarsLitFrames);
         if (!s_.WaitFor([&] { return m_->sellBtn->gameObject().activeInHierarchy(); }, 15.0f))
             return Fault("the sell button never came");
         s_.Seconds(0.5f);
+        s_.Mark("buyer");
         const int match = m_->matchAccuracy;
         const int stars = EndStarsLit(), progressStars = m_->starsCollected;
         const bool celebrity = m_->vipClaimed;
         s_.Click("sellBtn");
         for (int tap = 0; tap < 6 && !LevelOver(); ++tap) {  // fold taps
-            s_.Seconds(0.6f);
+            SecondsWatchingTheSale(0.6f);
             if (!LevelOver() && !garment_->sold()) s_.Tap(s_.ScreenOf(garment_->transform().position()));
+            if (tap == 0) s_.Mark("folding", kFoldingFrames);
         }
-        s_.WaitFor([&] { return LevelOver(); }, 20.0f);
+        s_.WaitFor([&] {
+            if (!LevelOver()) MarkTheSale();
+            return LevelOver();
+        }, 20.0f);
         const bool movedOn = LevelOver();
         s_.Seconds(0.2f);
         LevelOutcome out;
@@ -278,6 +311,7 @@ private:
     DI_Player* garment_ = nullptr;
     engine::Handle<DI_Manager> level_;
     std::string fault_;
+    bool saleMarked_ = false;
 };
 
 }  // namespace

@@ -54,11 +54,23 @@ std::string Line(const LevelReport& r) {
     return std::string(head) + reached + tail + (r.outcome.best ? "best" : "SHORT: " + r.outcome.why) + "\n";
 }
 
+// With a folder, the session's play is kept there as level-N.jsonl and level-N.moments; the fault
+// when they cannot be written.
+std::string StartRecording(PlaySession& session, const std::filesystem::path& folder, int index) {
+    if (folder.empty()) return {};
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::string name = "level-" + std::to_string(index);
+    std::string error;
+    session.RecordTo(folder / (name + ".jsonl"), folder / (name + ".moments"), error);
+    return error;
+}
+
 LevelReport Validate(const LevelTable& table, const ValidationRun& run, int index) {
     LevelReport report;
     report.index = index;
     if (index < 0 || index >= static_cast<int>(table.scenes.size())) {
-        report.kind = "?";
+        report.kind = std::string(1, '?');  // (a literal here trips a false -Wrestrict of gcc 12)
         report.outcome.reached = "not played";
         report.outcome.why = "the level table has no build index " + std::to_string(index);
         return report;
@@ -76,6 +88,11 @@ LevelReport Validate(const LevelTable& table, const ValidationRun& run, int inde
     if (session.game() == nullptr) {
         report.outcome.reached = "not started";
         report.outcome.why = session.error();
+        return report;
+    }
+    if (std::string error = StartRecording(session, run.recordFolder, index); !error.empty()) {
+        report.outcome.reached = "not started";
+        report.outcome.why = error;
         return report;
     }
     const int64_t moneyBefore = Money(session);

@@ -24,6 +24,10 @@ struct ValidationRun {
     std::filesystem::path assetFolder;  // empty: the game's own
     std::vector<int> levels;            // build indices; empty: every level scene
     uint64_t seed = 1;
+    // Set: each level's play is kept in this folder as a recorded session, level-N.jsonl (watch it
+    // with --replay), with the moments the player marked in it, level-N.moments ("frame name" lines:
+    // the start, the dye, each station, the level complete, the buyer, the sale).
+    std::filesystem::path recordFolder;
 };
 
 // Plays the levels of `run` and writes one line per level to `out`. Returns the reports; a level

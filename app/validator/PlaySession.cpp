@@ -7,6 +7,7 @@
 #include <cmath>
 #include <unistd.h>
 
+#include "app/SessionRecorder.h"
 #include "platform/render/Camera.h"
 
 namespace validator {
@@ -26,7 +27,7 @@ std::filesystem::path FreshFolder() {
 }  // namespace
 
 PlaySession::PlaySession(const std::filesystem::path& assetFolder, int scene, uint64_t seed)
-    : saveFolder_(FreshFolder()), started_(std::chrono::steady_clock::now()) {
+    : saveFolder_(FreshFolder()), started_(std::chrono::steady_clock::now()), seed_(seed), scene_(scene) {
     GameConfig config;
     config.assetFolder = assetFolder;
     config.saveFolder = saveFolder_;
@@ -47,9 +48,26 @@ double PlaySession::wallSeconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
 }
 
+bool PlaySession::RecordTo(const std::filesystem::path& replay, const std::filesystem::path& moments,
+                           std::string& error) {
+    // The play starts from an empty save, so the recording's store is empty too.
+    const engine::Screen& screen = engine().screen();
+    recorder_ = std::make_unique<SessionRecorder>(ReplaySession{screen.width, screen.height, seed_, scene_, {}});
+    if (!recorder_->StreamTo(replay, error)) return false;
+    moments_.open(moments, std::ios::trunc);
+    if (!moments_) error = "cannot write " + moments.string();
+    return static_cast<bool>(moments_);
+}
+
+void PlaySession::Mark(const std::string& moment, int ahead) {
+    if (moments_.is_open()) moments_ << engine().time().frameCount + ahead << ' ' << moment << '\n' << std::flush;
+}
+
 void PlaySession::Step(int frames) {
+    constexpr float kFrameTime = 1.0f / 60.0f;
     for (int i = 0; i < frames; ++i) {
-        engine().Frame(1.0f / 60.0f);
+        if (recorder_) recorder_->RecordFrame(static_cast<int64_t>(engine().time().frameCount) + 1, engine().input(), kFrameTime);
+        engine().Frame(kFrameTime);
         ++frames_;
     }
 }

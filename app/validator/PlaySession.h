@@ -6,12 +6,15 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "app/Game.h"
 #include "platform/Engine.h"
+
+class SessionRecorder;
 
 namespace validator {
 
@@ -31,6 +34,14 @@ public:
     int sceneIndex() { return engine().scenes().activeBuildIndex(); }
     int64_t frames() const { return frames_; }
     double wallSeconds() const;
+
+    // Keeps the play from here on as a recorded session in `replay` (it replays exactly with
+    // `--replay`), and the moments the player marks in `moments`, one "frame name" line each. False,
+    // with the reason, when a file cannot be written.
+    bool RecordTo(const std::filesystem::path& replay, const std::filesystem::path& moments, std::string& error);
+    // Notes that the frame `ahead` frames from now shows `moment` (a picture of a replay stopped
+    // there shows it). Plays nothing; without a recording it does nothing.
+    void Mark(const std::string& moment, int ahead = 0);
 
     void Step(int frames = 1);
     void Seconds(float seconds) { Step(static_cast<int>(seconds * 60.0f + 0.5f)); }
@@ -58,6 +69,10 @@ private:
     std::string error_;
     int64_t frames_ = 0;
     std::chrono::steady_clock::time_point started_;
+    uint64_t seed_ = 0;
+    int scene_ = 0;
+    std::unique_ptr<SessionRecorder> recorder_;
+    std::ofstream moments_;
     engine::Vec2 at_{0.0f};
     bool down_ = false;
 };

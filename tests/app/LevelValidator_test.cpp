@@ -6,7 +6,9 @@
 #include <iostream>
 #include <functional>
 #include <optional>
+#include <algorithm>
 #include <regex>
+#include <vector>
 #include <map>
 #include <sstream>
 #include <sys/wait.h>
@@ -164,4 +166,33 @@ TEST(LevelValidator, TheCommandLineChoosesLevelsAndExitsByTheOutcome) {
     out.clear();
     EXPECT_EQ(Exit("--validate-levels --levels 1,x", out), 2);
     EXPECT_EQ(Exit("--levels 1", out), 2);
+    EXPECT_EQ(Exit("--record-plays /tmp/x", out), 2);
+}
+
+TEST(LevelValidator, AKeptPlayReplaysToTheSameSaleAndNamesItsMomentsInOrder) {
+    TempFolder folder;
+    const auto plays = folder.path() / "plays";
+    std::string out;
+    ASSERT_EQ(Exit("--validate-levels --levels 2 --record-plays '" + plays.string() + "'", out), 0) << out;
+
+    std::vector<std::pair<int64_t, std::string>> moments;
+    std::ifstream in(plays / "level-2.moments");
+    for (std::pair<int64_t, std::string> m; in >> m.first >> m.second;) moments.push_back(m);
+    std::vector<std::string> names;
+    for (const auto& m : moments) names.push_back(m.second);
+    EXPECT_EQ(names, (std::vector<std::string>{"start", "dipping", "dyed", "ironing", "complete", "buyer", "folding", "sale"}));
+    EXPECT_TRUE(std::is_sorted(moments.begin(), moments.end())) << "each moment after the one before";
+
+    // Played back, the recording sells the garment to the celebrity and goes on to the next level,
+    // as the validator's play did.
+    const auto dump = folder.path() / "end.json";
+    ASSERT_EQ(Exit("--headless --replay '" + (plays / "level-2.jsonl").string() + "' --save-dir '" +
+                       (folder.path() / "save").string() + "' --dump '" + dump.string() + "'",
+                   out),
+              0);
+    nlohmann::json end;
+    std::ifstream(dump) >> end;
+    EXPECT_EQ(end["prefs"]["currentMoney"], 1200);
+    EXPECT_EQ(end["prefs"]["currentLevel"], 2);
+    EXPECT_EQ(end["prefs"]["progressedLevels"], 2);
 }

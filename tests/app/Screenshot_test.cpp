@@ -196,6 +196,18 @@ TEST(Screenshot, HeadlessScreenshotIsThePngOfTheLastFrameAtTheScreenSize) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(PngSize(file), std::make_pair(270u, 480u));
     EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+
+    // A smaller copy of the same frame: the layout is the screen's, only the picture shrinks.
+    const auto half = out.path() / "half.png";
+    r = Launch("--headless --frames 3 --screen 270x480 --save-dir " + Quote(save.path()) + " --screenshot " + Quote(half) +
+               " --screenshot-scale 0.5");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(PngSize(half), std::make_pair(135u, 240u));
+    for (const char* bad : {"0", "1.5", "half"}) {
+        r = Launch(std::string("--headless --frames 1 --screenshot-scale ") + bad);
+        EXPECT_EQ(r.exitCode, 2) << bad;
+        EXPECT_NE(r.output.find("--screenshot-scale needs"), std::string::npos) << r.output;
+    }
 }
 
 TEST(Screenshot, AScreenshotThatCannotBeWrittenSaysSoAndFails) {
