@@ -6,6 +6,7 @@
 // brown scorch mark is left under the sole that fades once the iron is lifted.
 #include "dyeshop/DI_Manager.h"
 #include "dyeshop/DI_Player.h"
+#include "dyeshop/ShopShading.h"
 #include "platform/packages/paint/Paint.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Widgets.h"
@@ -131,8 +132,9 @@ SceneObject& BuildIronObjects(ShopBuild& b) {
     // The iron, upright with its sole facing the garment (+z) when its rotation is zero.
     auto& iron = kit::PlacedObject(b.scene, &holder, "IronTool", kIronRest);
     iron.AddComponent<TnD_Iron>();  // the garment puts its ironing counter into slot 0
-    auto heat = kit::MakeMaterial("IronHeat", Color{1.0f, 0.35f, 0.15f, 1.0f}, 0.6f);
-    heat->SetFloat("_FillAmount", 0.0f);
+    // Over the body, the heat: the iron glows orange as it heats up (none when cold).
+    auto heat = kit::MakeMaterial("IronHeat", Color{1.0f, 0.35f, 0.15f, 1.0f}, 0.6f, shop_shading::kHeatShader);
+    heat->SetFloat(shop_shading::kHeatFill, 0.0f);
     auto& bodyObj = kit::PlacedObject(b.scene, &iron, "Body", Vec3(0.0f), {-90, 0, 0});
     kit::AddMesh(bodyObj, models::Iron(), {kit::MakeMaterial("Iron", Color::White(), 0.75f), heat});
     BuildSteam(b.scene, iron);

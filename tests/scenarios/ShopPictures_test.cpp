@@ -130,22 +130,25 @@ TEST_F(PicturedShop, ABurnGlowsOnTheClothAndLeavesAScorchThatFades) {
     const Vec3 rim = spot + Vec3(0.6f, 0.0f, 0.0f);    // just beyond the sole's side
     const Rgba8 clothAtRim = PixelAt(*Capture(), rim);
 
+    SceneObject& body = *iron.FindChild("Body");
+    const auto ironFace = [&] { return body.GetComponent<engine::MeshRenderer>()->bounds().center; };
     finger_->Press({540, 1100});
+    world_->Step();
+    const Rgba8 cold = PixelAt(*Capture(), ironFace());
+    EXPECT_GT(cold.b, cold.r) << "a cold iron shows its own blue: " << int(cold.r) << "," << int(cold.g) << "," << int(cold.b);
     Seconds(3.0f);  // full heat: it burns
     Seconds(1.0f);
     auto burning = Capture();
-    const Rgba8 glow = PixelAt(*burning, rim);
+    const Rgba8 glow = PixelAt(*burning, rim), hot = PixelAt(*burning, ironFace());
     EXPECT_GT(glow.r - glow.b, clothAtRim.r - clothAtRim.b + 60)
-        << "glows orange: " << int(glow.r) << "," << int(glow.g) << "," << int(glow.b);
+        << "the cloth glows orange: " << int(glow.r) << "," << int(glow.g) << "," << int(glow.b);
+    EXPECT_GT(hot.r, hot.b + 100) << "and so does the iron: " << int(hot.r) << "," << int(hot.g) << "," << int(hot.b);
 
     // Lifted, then pressed again briefly (not hot enough to burn) to slide the iron off the spot.
     finger_->Release();
     world_->Step(6);
     finger_->Press({540, 1100});
-    for (int f = 1; f <= 12; ++f) {
-        finger_->MoveTo({540.0f - 30.0f * f, 1100});
-        world_->Step();
-    }
+    for (int f = 1; f <= 12; ++f) finger_->MoveTo({540.0f - 30.0f * f, 1100});  // a frame each
     finger_->Release();
     Seconds(0.2f);
     auto scorched = Capture();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -19,6 +21,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Widgets.h"
+#include "scenes/GameAssets.h"
 #include "shell/UIController.h"
 #include "support/Finger.h"
 #include "support/GameWorld.h"
@@ -337,6 +340,37 @@ TEST(Stations, AStencilCountedAtFortyEightPercentCompletesWithItsStarAndAHundred
     EXPECT_EQ(shop.m->stencilValue, 100.0f);
     EXPECT_EQ(shop.m->starsCollected, stars + 1);
     EXPECT_FALSE(shop.m->isExpPlaying) << "a complete stencil pays no more";
+}
+
+// Writes docs/screenshots/burn.jsonl, the replay of the burn's pictures in the README: level 2
+// dyed in its first colour, then the iron held and circled on the chest until it has burned for
+// two seconds, lifted and moved aside so the scorch shows and fades. Run it by name when the
+// level or the drag changes.
+TEST(Stations, DISABLED_WriteTheBurnReplay) {
+    TempFolder folder;
+    Shop shop(folder.path(), 2);
+    shop.Seconds(0.5f);
+    ASSERT_TRUE(shop.DyeAndComplete());
+    SceneObject& ironObject = *shop.w.scene().FindWithTag("Iron")->GetChild(0);
+    TnD_Iron& iron = *ironObject.GetComponent<TnD_Iron>();
+    ASSERT_TRUE(shop.WaitFor([&] { return ironObject.activeInHierarchy(); }, 6.0f));
+    shop.Seconds(1.5f);
+    const Vec2 at{540, 1100};
+    shop.finger.Press(at);
+    for (int frame = 0; !iron.isBurning || frame < 300; ++frame) {  // a move is a frame
+        ASSERT_LT(frame, 600);
+        const float a = 0.05f * static_cast<float>(frame);
+        shop.finger.MoveTo(at + 60.0f * Vec2(std::cos(a) - 1.0f, std::sin(a)));
+    }
+    shop.finger.Release();
+    shop.Seconds(0.1f);
+    shop.finger.Press(at);
+    for (int frame = 1; frame <= 12; ++frame) shop.finger.MoveTo(at - Vec2(30.0f * static_cast<float>(frame), 0.0f));
+    shop.finger.Release();
+    shop.Seconds(6.0f);
+    std::ofstream out(DefaultAssetFolder().parent_path() / "docs" / "screenshots" / "burn.jsonl", std::ios::trunc);
+    for (const std::string& line : shop.finger.recorded()) out << line << "\n";
+    ASSERT_TRUE(out.good());
 }
 
 // A player may let go of the garment deep in the dye and press complete: on its way to the
