@@ -5,6 +5,7 @@
 #include "bonus/BonusManager.h"
 #include "bonus/TnD_BonusObject.h"
 #include "cutting/TnD_CuttingManager.h"
+#include "cutting/TnD_Scissor.h"
 #include "dyeshop/DI_Manager.h"
 #include "dyeshop/DI_Player.h"
 #include "minigames/WM_Beam.h"
@@ -176,6 +177,10 @@ ordered_json Cutting(const TnD_CuttingManager& cutter) {
             tool["hasEnded"] = follow->hasEnded;
         }
         if (auto* slicer = scissor->GetComponent<engine::slicing::TrackedSlicer2D>()) tool["slices"] = slicer->slicesMade();
+        if (auto* blades = scissor->GetComponent<TnD_Scissor>()) {
+            tool["inFabric"] = blades->inFabric;
+            tool["trailPoints"] = blades->tr ? blades->tr->positionCount() : 0;
+        }
         fields["scissor"] = tool;
     }
     return fields;

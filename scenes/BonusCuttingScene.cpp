@@ -51,6 +51,10 @@ constexpr float kCameraSweep = 1.5f;  // the camera's move to the cutting table,
 const Vec3 kPictureLanding{0.5f, 0.9f, 0.0f};
 const Vec3 kQuarterTurn{0.0f, 0.0f, 90.0f};
 const Vec3 kProductRest{-4.0f, 1.5f, 8.0f};  // the finished product's last place under the manager
+// The reveal shrinks the fabric before its final picture: the picture camera makes it larger by
+// kMagnification again, and a product no taller than the panel's middle hangs whole from its top
+// (the cloth pins what stands above a quarter of its height).
+constexpr float kProductShrink = 0.5f;
 
 // What the level's parts share.
 struct CutBuild {
@@ -125,6 +129,20 @@ std::shared_ptr<engine::Texture> FabricPicture(bool lined) {
             Color c{weave, weave, weave, 1.0f};
             if (lined && y % lineEvery == 0 && (x / 3) % 2 == 0) c = Color{0.62f, 0.66f, 0.76f, 1.0f};
             picture->SetPixel(x, y, c);
+        }
+    return picture;
+}
+
+// A soft round glow, brightest in the middle, for the showcase behind the finished product.
+std::shared_ptr<engine::Texture> GlowPicture() {
+    const int size = 64;
+    auto picture = std::make_shared<engine::Texture>(size, size, Color::Clear());
+    picture->name = "Glow";
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float r = glm::length(Vec2(x + 0.5f, y + 0.5f) / (0.5f * size) - Vec2(1.0f));
+            const float a = engine::Clamp01(1.0f - r);
+            picture->SetPixel(x, y, Color{1, 1, 1, a * a});
         }
     return picture;
 }
@@ -253,10 +271,10 @@ void BuildTable(CutBuild& b) {
     material->mainTexture = models::CuttingMatPicture(12);
     kit::AddMesh(mat, surface, {material});
     mat.SetActive(false);
-    const Vec3 productRest = kFabricCentre;  // where the product comes to hang, give or take
-    auto& showcase = kit::MeshObject(b.scene, b.env, "Showcase", engine::Mesh::Plane(9.0f, 9.0f, 1, 1),
-                                     kit::Unlit("Showcase", Color{1.0f, 0.97f, 0.85f, 0.55f}),
-                                     {productRest.x, productRest.y, kFabricCentre.z + kMatBehind - 0.05f}, {-90, 0, 0});
+    auto glow = kit::Unlit("Showcase", Color{1.0f, 0.97f, 0.85f, 0.8f});
+    glow->mainTexture = GlowPicture();
+    auto& showcase = kit::MeshObject(b.scene, b.env, "Showcase", engine::Mesh::Plane(10.0f, 10.0f, 1, 1), glow,
+                                     kFabricCentre + Vec3(0.0f, 0.3f, kMatBehind - 0.05f), {-90, 0, 0});
     showcase.SetActive(false);
     Animated(*b.env, "Cutting_Env",
              {Clip("TnD_Env_EndDyeing", 1.2f,
@@ -333,7 +351,7 @@ void BuildFinish(CutBuild& b, SceneObject& rigObject) {
     Animated(finalCut, "Cutting_FinalCut",
              {Clip("TnD_FinalCut_Reveal", 1.0f,
                    {Curve("", "localEulerAngles", {{0.0f, Vec3(0.0f)}, {1.0f, kQuarterTurn}}),
-                    Curve("", "localScale", {{0.0f, Vec3(1.0f)}, {0.5f, Vec3(1.08f)}, {1.0f, Vec3(1.0f)}})})});
+                    Curve("", "localScale", {{0.0f, Vec3(1.0f)}, {0.4f, Vec3(1.08f)}, {1.0f, Vec3(kProductShrink)}})})});
     b.manager->finalCut = &finalCut;
     auto& finalSprite = kit::PlacedObject(b.scene, &rigObject, "finalSprite", Vec3(0.0f, 0.0f, 2.0f));
     b.manager->finalSprite = &finalSprite.AddComponent<engine::SpriteRenderer>();
@@ -377,7 +395,7 @@ engine::SceneObject& BuildScissor(CutBuild& b, SceneObject& rigObject) {
     trail.set_enabled(false);
     trail.time = 1.2f;
     trail.minVertexDistance = 0.05f;
-    trail.startWidth = 0.09f;
+    trail.startWidth = 0.24f;  // wider than the pattern's ink it runs along
     trail.endWidth = 0.0f;
     trail.startColor = kTrail;
     trail.endColor = Color{1, 1, 1, 0};
@@ -387,7 +405,7 @@ engine::SceneObject& BuildScissor(CutBuild& b, SceneObject& rigObject) {
     tool.nullColor = Color::Clear();  // the picture round the garment
     tool.woolParticle = engine::MakeTemplate("wool");
     kit::AddEmitter(*tool.woolParticle, {.material = nullptr, .playOnAwake = true, .looping = false, .duration = 0.3f, .lifetime = {0.3f, 0.6f},
-                                         .speed = {0.6f, 1.6f}, .size = {0.06f, 0.13f}, .gravity = 0.4f, .rate = 0.0f,
+                                         .speed = {0.6f, 1.6f}, .size = {0.12f, 0.22f}, .gravity = 0.4f, .rate = 0.0f,
                                          .bursts = {{0.0f, 2}}, .shape = engine::ParticleShapeType::Sphere,
                                          .radius = 0.08f, .fade = true, .fadeTo = kit::kFadeToClear});
     tool.woolParticle->AddComponent<PopupLifetime>().seconds = 0.7f;

@@ -54,8 +54,12 @@ inline const engine::Vec3 kPhotoSpot{25.0f, 0.0f, 0.0f};
 inline const engine::Vec3 kPhotoEye{0.0f, 3.0f, -10.0f};   // under the garment
 inline constexpr float kMagnification = 1.5f;
 inline const engine::Vec3 kFabricCentre{kPhotoSpot.x + kPhotoEye.x, kPhotoSpot.y + kPhotoEye.y, -6.0f};
-inline const engine::Vec3 kRig = kFabricCentre + engine::Vec3(2.0f, -1.5f, -7.0f);
-inline const engine::Vec3 kCuttingView = kFabricCentre + engine::Vec3(0.0f, 0.0f, -15.0f);
+// The manager stands so that the product it makes comes to hang between the level-complete
+// panel's stars and its income, 4 in front of the mat: held at its top, the rest of its cloth
+// flutters back towards the mat.
+inline const engine::Vec3 kRig = kFabricCentre + engine::Vec3(1.55f, -1.7f, -10.5f);
+// A little below the fabric, so that the scissor's loop under it stays above the cutting buttons.
+inline const engine::Vec3 kCuttingView = kFabricCentre + engine::Vec3(0.0f, -1.0f, -15.0f);
 inline constexpr float kMatBehind = 1.5f;    // the mat's face behind the fabric
 inline constexpr float kLoopMargin = 0.4f;   // the scissor's loop outside the fabric's reach
 

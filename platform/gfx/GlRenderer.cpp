@@ -149,7 +149,8 @@ bool IsBlended(const Material* material) {
 
 Vec4 V4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
-// Something to draw: opaque meshes nearest first, blended things after them, farther first.
+// Something to draw: opaque meshes nearest first, blended things after them, farther first (by
+// depth along the view).
 struct BlendItem {
     float distance = 0.0f;
     int order = 0;  // sprites: sorting order; meshes: the material's slot; others 0
@@ -798,7 +799,9 @@ const DirectionalLight* GlRenderer::Impl::Collect(Scene& scene, uint32_t mask) {
     blended.clear();
     opaque.clear();
     const DirectionalLight* light = nullptr;
-    auto distanceTo = [&](const SceneObject& o) { return glm::length(o.transform().position() - eye); };
+    // How far along the view an object lies: flat layers facing the camera (a picture, the line
+    // printed on it, a trail over it) sort by their depth wherever they stand across the view.
+    auto distanceTo = [&](const SceneObject& o) { return glm::dot(o.transform().position() - eye, cameraForward); };
     scene.ForEachObject([&](SceneObject& object) {
         if (!object.activeInHierarchy()) return;
         if (light == nullptr)

@@ -36,7 +36,8 @@ constexpr int kCuttingScene = 10;
 
 class CuttingLevel {
 public:
-    explicit CuttingLevel(const std::filesystem::path& folder) : w(folder, kCuttingScene), finger(w) {
+    explicit CuttingLevel(const std::filesystem::path& folder, engine::Screen screen = {1080, 1920})
+        : w(folder, kCuttingScene, 1, screen), finger(w) {
         w.Step(2);
         garment = w.Find<TnD_BonusObject>();
         manager = w.Find<TnD_CuttingManager>();
@@ -94,8 +95,8 @@ std::vector<std::string> PlayTheCut(CuttingLevel& c) {
     return c.finger.recorded();
 }
 
-void WriteReplay(const std::vector<std::string>& lines, const char* name) {
-    std::ofstream out(DefaultAssetFolder() / "replays" / name, std::ios::trunc);
+void WriteReplay(const std::vector<std::string>& lines, const std::filesystem::path& file) {
+    std::ofstream out(file, std::ios::trunc);
     for (const std::string& line : lines) out << line << "\n";
     ASSERT_TRUE(out.good());
 }
@@ -153,11 +154,17 @@ TEST(CuttingLevel, TheShippedReplayEndsWithTheScoreInTheDump) {
     EXPECT_EQ(dump["texts"]["incomeMoneyTxt"], "$500");
 }
 
-// Writes the shipped replay from the scenario above, when the scene changes on purpose:
+// Writes the shipped replay from the scenario above, and the README's screenshot replay at half
+// the screen size, when the scene changes on purpose:
 //   dyeshop_tests --gtest_also_run_disabled_tests --gtest_filter='*WriteTheCuttingReplay'
 TEST(CuttingLevel, DISABLED_WriteTheCuttingReplay) {
+    {
+        TempFolder folder;
+        CuttingLevel c(folder.path());
+        WriteReplay(PlayTheCut(c), DefaultAssetFolder() / "replays" / "cutting.jsonl");
+    }
     TempFolder folder;
-    CuttingLevel c(folder.path());
-    WriteReplay(PlayTheCut(c), "cutting.jsonl");
+    CuttingLevel c(folder.path(), {540, 960});
+    WriteReplay(PlayTheCut(c), DefaultAssetFolder().parent_path() / "docs" / "screenshots" / "cutting.jsonl");
 }
 
