@@ -119,7 +119,7 @@ void BuildRoomAndCamera(SeriesBuild& s) {
     auto& env = s.scene.CreateObject("Env");
     env.set_tag("Env");
     kit::MeshObject(s.scene, &env, "Room", models::Room(), kit::MakeMaterial("Room", Color::White(), 0.15f),
-                    {0, dyeshop_set::kFloorY, 0}, Vec3(0.0f), {1.0f, 1.6f, 1.0f});
+                    {0, dyeshop_set::kFloorY, 0}, Vec3(0.0f), {1.0f, 2.0f, 1.0f});  // the view never sees over it, on a tall screen either
     auto& camera = kit::PlacedObject(s.scene, nullptr, "Main Camera", bonus_set::kCamera, bonus_set::kCameraEuler);
     camera.set_tag("MainCamera");
     auto& cam = camera.AddComponent<engine::Camera>();

@@ -11,14 +11,15 @@
 //   parts of one slider (its handle rides on its fill); and the pairs of kDrawnOnPurpose. The
 //   popups that fly over the interface for a second (praise and cash) are left out.
 // - The garment's box on the screen lies within the screen and overlaps nothing but the aiming
-//   marker that the stations put on it, and in the ironing view the room's walls reach above the
-//   top of the screen.
+//   markers that the stations put on it (the aim, the burn warning); in the ironing view and the bonus series' view the room's
+//   walls reach above the top of the screen.
 // With DYESHOP_LAYOUT_SHOTS naming a folder, each state is also written there as a PNG.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -26,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "bonus/BonusManager.h"
 #include "dyeshop/DI_Manager.h"
 #include "dyeshop/DI_Player.h"
 #include "platform/gfx/Renderer.h"
@@ -188,9 +190,12 @@ protected:
         const auto box = ScreenBox(*camera, renderer->bounds());
         ASSERT_TRUE(box.has_value()) << "the garment is behind the camera";
         EXPECT_TRUE(OnScreen(*box, screen)) << "the garment " << Describe(*box) << " is not whole on the screen";
-        const SceneObject* aim = level_->m->crossheir.Get();
+        // The markers the stations put on the garment: the aim, and the burn warning round the iron.
+        const SceneObject* markers[] = {level_->m->crossheir.Get(), level_->m->ironMeter.Get()};
         for (const auto& d : shown) {
-            if (d.object == aim) continue;  // the aiming marker points at the garment
+            if (std::any_of(std::begin(markers), std::end(markers),
+                            [&](const SceneObject* marker) { return marker == d.object || IsAncestor(marker, d.object); }))
+                continue;
             EXPECT_FALSE(Overlaps(*box, d.rect))
                 << "the garment " << Describe(*box) << " lies under " << NameOf(d.object) << " " << Describe(d.rect);
         }
@@ -204,16 +209,19 @@ protected:
         ASSERT_TRUE(camera != nullptr && room != nullptr);
         const engine::Bounds b = room->GetComponent<engine::MeshRenderer>()->bounds();
         const engine::Screen screen = level_->w.engine().screen();
+        float lowest = std::numeric_limits<float>::infinity();
+        Vec3 where(0.0f);
         for (int i = 0; i <= 40; ++i) {
             const float f = static_cast<float>(i) / 40.0f;
             for (const Vec3& top : {Vec3(b.min().x + f * b.size().x, b.max().y, b.max().z),
                                     Vec3(b.min().x, b.max().y, b.min().z + f * b.size().z)}) {
                 const Vec3 s = camera->WorldToScreenPoint(top);
                 if (s.z <= 0.0f || s.x < 0.0f || s.x > static_cast<float>(screen.width)) continue;  // out of view
-                EXPECT_GE(s.y, static_cast<float>(screen.height))
-                    << where_ << ": the wall's top at (" << top.x << ", " << top.y << ", " << top.z << ") shows at y " << s.y;
+                if (s.y < lowest) lowest = s.y, where = top;
             }
         }
+        EXPECT_GE(lowest, static_cast<float>(screen.height))
+            << where_ << ": the wall's top at (" << where.x << ", " << where.y << ", " << where.z << ") shows at y " << lowest;
     }
 
     // Presses complete until the stage is `stage`, then lets the station settle (the moves, the
@@ -278,6 +286,9 @@ TEST_F(ShopLayout, TheStartTheDyeAndAnOrdinarySaleLeaveNothingOverlapping) {
         ShopLevel& l = Open(1, screen);
         l.Seconds(0.5f);
         Look("start");
+        l.w.Click("settingsBtn");
+        Look("settings", false);  // a sheet over the shop
+        l.w.Click("closeSettingsBtn");
         l.TapToStart();
         l.Seconds(0.5f);
         Look("dye");
@@ -308,9 +319,15 @@ TEST_F(ShopLayout, TheIronTheStencilTheOfferAndTheStencilStickersLeaveNothingOve
         ShopLevel& l = Open(9, screen);
         l.TapToStart();
         ASSERT_TRUE(Dye(false));
+        Look("dyed-three-buckets");
         ASSERT_TRUE(PlayTo(Stage::Ironing));
         Look("ironing");
         LookAtTheWalls();
+        l.finger.Press(l.ScreenCentre());  // held down too long, the iron burns
+        l.Seconds(3.5f);
+        ASSERT_TRUE(l.m->ironMeter->activeInHierarchy());
+        Look("burning");
+        l.finger.Release();
         ASSERT_TRUE(PlayTo(Stage::SprayStencil));
         Look("spray-stencil");
         l.w.Click("completeBtn");
@@ -320,6 +337,16 @@ TEST_F(ShopLayout, TheIronTheStencilTheOfferAndTheStencilStickersLeaveNothingOve
         ASSERT_TRUE(PlayTo(Stage::StickerStencil));
         Look("sticker-stencil");
         LookThroughTheEnd("after-stations");
+    }
+}
+
+TEST_F(ShopLayout, TheStickersAfterTheIronLeaveNothingOverlapping) {
+    for (const engine::Screen& screen : kScreens) {
+        ShopLevel& l = Open(7, screen);
+        l.TapToStart();
+        ASSERT_TRUE(Dye(false));
+        ASSERT_TRUE(PlayTo(Stage::StickerStencil));
+        Look("sticker-after-iron");
     }
 }
 
@@ -341,6 +368,38 @@ TEST_F(ShopLayout, TheFreehandStationsWithTheirPaletteAndFlipButtonLeaveNothingO
             }
             ASSERT_TRUE(PlayTo(Stage::SprayFree));
             Look("spray-free");
+        }
+    }
+}
+
+// The end screens the other kinds of level share the interface with: the glider's finish (the same
+// level-complete panel the weighing scale opens) and the bonus series' end screen, whose room is
+// also seen from a camera that must not look over its walls.
+TEST_F(ShopLayout, TheGlidersFinishAndTheSeriesEndScreenLeaveNothingOverlapping) {
+    for (const engine::Screen& screen : kScreens) {
+        {
+            ShopLevel& l = Open(12, screen);
+            const engine::Vec2 centre{screen.width * 0.5f, screen.height * 0.47f};
+            l.Seconds(2.6f);
+            l.finger.Press(centre);  // jump, and glide as long as the finger stays down
+            l.Seconds(16.5f);
+            l.finger.Release();
+            ASSERT_TRUE(l.WaitFor([&] { return l.m->ui->levelCompletePanel->activeSelf(); }, 10.0f));
+            l.Seconds(2.0f);
+            Look("glider-finish", false);
+        }
+        {
+            ShopLevel& l = Open(5, screen);
+            l.TapToStart();
+            l.Seconds(3.0f);  // the first garment comes to the line
+            LookAtTheWalls();
+            // The series runs out of dips at once rather than after thirty of them: the end screen
+            // is the one a careless player meets.
+            l.w.Find<BonusManager>()->dipsCounter = 0;
+            l.w.Click("nextBtn");
+            l.Seconds(1.5f);
+            ASSERT_TRUE(l.m->ui->levelCompleteText->text == "BONUS FAILED!");
+            Look("series-failed", false);
         }
     }
 }
