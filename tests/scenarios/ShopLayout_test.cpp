@@ -340,13 +340,25 @@ TEST_F(ShopLayout, TheIronTheStencilTheOfferAndTheStencilStickersLeaveNothingOve
     }
 }
 
-TEST_F(ShopLayout, TheStickersAfterTheIronLeaveNothingOverlapping) {
+TEST_F(ShopLayout, TheStickersAfterTheIronAndTheFinishAfterTheIronLeaveNothingOverlapping) {
     for (const engine::Screen& screen : kScreens) {
-        ShopLevel& l = Open(7, screen);
-        l.TapToStart();
-        ASSERT_TRUE(Dye(false));
-        ASSERT_TRUE(PlayTo(Stage::StickerStencil));
-        Look("sticker-after-iron");
+        {
+            ShopLevel& l = Open(7, screen);
+            l.TapToStart();
+            ASSERT_TRUE(Dye(false));
+            ASSERT_TRUE(PlayTo(Stage::StickerStencil));
+            Look("sticker-after-iron");
+        }
+        {
+            // The camera comes to the finish from the iron it followed.
+            ShopLevel& l = Open(2, screen);
+            l.TapToStart();
+            ASSERT_TRUE(Dye(false));
+            l.PlayStationsThrough(false);
+            ASSERT_TRUE(l.m->ui->levelCompletePanel->activeSelf());
+            l.Seconds(2.0f);
+            Look("complete-after-iron");
+        }
     }
 }
 
@@ -358,6 +370,10 @@ TEST_F(ShopLayout, TheFreehandStationsWithTheirPaletteAndFlipButtonLeaveNothingO
             ASSERT_TRUE(Dye(false));
             ASSERT_TRUE(PlayTo(Stage::StickerFree));
             Look("sticker-free");
+            l.PlayStationsThrough(false);  // a freehand stage goes straight on to the finish
+            ASSERT_TRUE(l.m->ui->levelCompletePanel->activeSelf());
+            l.Seconds(2.0f);
+            Look("complete-after-freehand");
         }
         {
             ShopLevel& l = Open(11, screen);
