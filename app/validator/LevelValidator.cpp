@@ -5,10 +5,12 @@
 #include <map>
 
 #include "app/validator/BonusSeriesPlayer.h"
+#include "app/validator/CuttingPlayer.h"
 #include "app/validator/DyeShopPlayer.h"
 #include "app/validator/PlaySession.h"
 #include "app/validator/GliderPlayer.h"
 #include "app/validator/WeighingPlayer.h"
+#include "platform/window/CameraPictures.h"
 #include "shell/GameController.h"
 #include "shell/PrefKeys.h"
 
@@ -31,6 +33,7 @@ const std::map<SceneKind, Kind>& Kinds() {
         {SceneKind::Weighing, {"weighing", PlayWeighingLevel}},
         {SceneKind::Glider, {"glider", PlayGliderLevel}},
         {SceneKind::BonusSeries, {"bonus", [](PlaySession& s, const LevelEntry&) { return PlayBonusSeries(s); }}},
+        {SceneKind::BonusCutting, {"cutting", PlayCuttingLevel}},
     };
     return kinds;
 }
@@ -106,6 +109,9 @@ LevelReport Validate(const LevelTable& table, const ValidationRun& run, int inde
 }  // namespace
 
 std::vector<LevelReport> ValidateLevels(const LevelTable& table, const ValidationRun& run, std::ostream& out) {
+    // The cutting stage photographs its garment: an offscreen GL context is made for the first
+    // picture a level asks for, and never for a run that asks for none.
+    engine::OffscreenCameraPictures pictures;
     std::vector<int> levels = run.levels;
     if (levels.empty())
         for (int i = 0; i < static_cast<int>(table.scenes.size()); ++i)

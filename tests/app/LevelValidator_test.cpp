@@ -109,6 +109,16 @@ TEST(LevelValidator, ALevelFileAskingWhatNoPlayerCanDoFailsNamingTheLevelAndWhy)
              }
          },
          "the runner died"},
+        {"a pattern printed in a corner beside the garment, where no side of it crosses the fabric", "bonusCutting",
+         [](nlohmann::json& level) {
+             level["pattern"] = nlohmann::json::parse("[[3.0, 4.6], [3.1, 4.5], [3.1, 4.6]]");
+         },
+         "the cut scored 0.0%: the scissor's path never crossed the fabric"},
+        {"a pattern bigger than the fabric", "bonusCutting",
+         [](nlohmann::json& level) {
+             level["pattern"] = nlohmann::json::parse("[[-3.1, -4.6], [3.1, -4.6], [3.1, 4.6], [-3.1, 4.6]]");  // the most the reader allows
+         },
+         "is bigger than the fabric it is printed on"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
