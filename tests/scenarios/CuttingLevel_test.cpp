@@ -68,6 +68,22 @@ public:
         finger.Release();
     }
 
+    // From the first tap to the scissor let go, with the shirt undyed.
+    void GoToCutting() {
+        finger.Click("startTap");
+        w.Step();
+        finger.Click("cuttingBtn");
+        Seconds(2.7f);
+    }
+
+    // Finishes and waits for the reveal and the income's count-up.
+    void Finish() {
+        finger.Click("finishBtn");
+        Seconds(TnD_CuttingLevel::kRevealSeconds + 2.5f);
+    }
+
+    bool Playing(const char* state) { return ui->levelCompletePanel->GetComponent<engine::Animator>()->IsPlaying(state); }
+
     // Holds a finger anywhere until the scissor has made `slices` in all, or has ended its path.
     void HoldUntil(int slices) {
         finger.Press({540, 700});
@@ -110,6 +126,21 @@ TEST(CuttingLevel, DyeingCuttingAlongThePatternWithAnUndoAndFinishingScoresAPerf
     ASSERT_NE(c.garment, nullptr);
     PlayTheCut(c);
     if (!c.pictures.contextMade()) GTEST_SKIP() << "no GL context for the fabric's picture";
+    // The shirt took both dyes, each band at about the depth it was dipped to, and the fabric's
+    // picture shows them where the shirt had them: coral at the hem, teal above, the white top,
+    // and nothing beside the body.
+    ASSERT_EQ(c.manager->initialSprite != nullptr, true);
+    const engine::Texture& picture = *c.manager->initialSprite->texture();
+    auto at = [&](float across, float up) {  // fabric units from its middle; the picture lies a quarter turned
+        return picture.GetPixel(static_cast<int>(up * 100.0f) + picture.width() / 2,
+                                static_cast<int>(-across * 100.0f) + picture.height() / 2);
+    };
+    const engine::Color coral = at(0.0f, -3.5f), teal = at(0.0f, -0.5f), white = at(0.0f, 2.5f);
+    EXPECT_GT(coral.r, coral.g + 0.2f) << "coral at the hem";
+    EXPECT_GT(teal.g, teal.r + 0.2f) << "teal above it";
+    EXPECT_GT(white.r, 0.8f);
+    EXPECT_GT(white.b, 0.8f);
+    EXPECT_EQ(at(2.8f, -2.0f).a, 0.0f) << "beside the body, under the sleeve";
     EXPECT_EQ(c.slicer->slicesMade(), 5) << "four sides, one of them cut twice";
     EXPECT_TRUE(c.follow->hasEnded);
     EXPECT_TRUE(c.manager->hasFinished);
@@ -124,6 +155,64 @@ TEST(CuttingLevel, DyeingCuttingAlongThePatternWithAnUndoAndFinishingScoresAPerf
     c.w.Step(2);
     EXPECT_NE(c.w.sceneIndex(), kCuttingScene);
     EXPECT_EQ(c.w.engine().prefs().GetInt("currentMoney"), 500);
+}
+
+// Undo takes the last cut back and the scissor to where that crossing began, so the side can be
+// cut again; restart lays the uncut fabric and takes the scissor to the start, once a second.
+TEST(CuttingLevel, UndoAndRestartTakeTheScissorBackWithTheCut) {
+    TempFolder folder;
+    CuttingLevel c(folder.path());
+    c.GoToCutting();
+    if (!c.pictures.contextMade()) GTEST_SKIP() << "no GL context for the fabric's picture";
+    c.HoldUntil(2);
+    ASSERT_EQ(c.slicer->slicesMade(), 2);
+    ASSERT_EQ(c.level->crossingStarts.size(), 4u);
+    EXPECT_GT(c.follow->distanceTravelled, c.level->crossingStarts[1]);
+    // A tap on a button is a press like any other: it moves the scissor on by one step.
+    const float step = c.follow->speed / 60.0f;
+    c.finger.Click("undoBtn");
+    EXPECT_NEAR(c.follow->distanceTravelled, c.level->crossingStarts[1] + step, 1e-3f) << "back to the second side's start";
+    EXPECT_LE(c.slicer->track().size(), 2u) << "the jump back is forgotten, not cut along";
+    EXPECT_EQ(c.level->cutsStanding, 1);
+    EXPECT_EQ(c.manager->originalsHolder->childCount(), 1) << "the fabric as the first cut left it";
+    c.HoldUntil(3);
+    EXPECT_EQ(c.slicer->slicesMade(), 3) << "the second side cut again";
+    c.finger.Click("restartBtn");
+    EXPECT_NEAR(c.follow->distanceTravelled, step, 1e-3f);
+    EXPECT_EQ(c.level->cutsStanding, 0);
+    ASSERT_TRUE(c.manager->resetSprite);
+    EXPECT_NE(c.manager->resetSprite->GetComponent<engine::SpriteRenderer>(), nullptr) << "an uncut fabric";
+    c.Seconds(1.2f);
+    c.finger.Click("restartBtn");  // refused: the fresh fabric is still uncut
+    EXPECT_NEAR(c.follow->distanceTravelled, 2.0f * step, 1e-3f) << "only the tap's own step";
+    c.HoldUntil(4);
+    EXPECT_EQ(c.level->cutsStanding, 1) << "the scissor cuts the fresh fabric from the start";
+}
+
+// A fabric finished before it is trimmed to the pattern scores what its size makes: nothing for
+// an uncut one (one star, no money, the product made from the whole picture), and the same for a
+// fabric cut along one side only, whose box is still far from the pattern's.
+TEST(CuttingLevel, FinishingBeforeThePatternIsCutScoresAndPaysItsShare) {
+    struct Case {
+        const char* name;
+        int slices;
+    } cases[] = {{"uncut", 0}, {"one side", 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TempFolder folder;
+        CuttingLevel c(folder.path());
+        c.GoToCutting();
+        if (!c.pictures.contextMade()) GTEST_SKIP() << "no GL context for the fabric's picture";
+        if (k.slices > 0) c.HoldUntil(k.slices);
+        c.Finish();
+        EXPECT_FLOAT_EQ(c.manager->cuttingPercentage, 0.0f);
+        ASSERT_TRUE(c.ui->levelCompletePanel->activeSelf());
+        EXPECT_EQ(c.ui->levelCompleteText->text, "0% MATCH!");
+        EXPECT_EQ(c.ui->incomeMoneyTxt->text, "$0");
+        EXPECT_EQ(c.w.Find<GameController>()->currentMoney, 0);
+        EXPECT_TRUE(c.Playing("TnD_LevelComplete_Buttons")) << "the way on comes up all the same";
+        EXPECT_NE(c.w.scene().Find("Final Product"), nullptr);
+    }
 }
 
 // The shipped replay, run headless as `dyeshop --headless --scene 10 --replay cutting.jsonl` does,
