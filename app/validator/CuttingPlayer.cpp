@@ -42,17 +42,24 @@ public:
     CuttingPlay(PlaySession& s, const BonusCuttingLevel& level) : s_(s), design_(level) {}
 
     LevelOutcome Play() {
+        if (!ToTheScissor() || !Cut() || !Finish()) return Stopped(fault_);
+        return Read();
+    }
+
+    // The level started, the garment dyed, CUT pressed and the scissor let go.
+    bool ToTheScissor() {
         s_.Step(2);
         level_ = s_.scene().FindObjectOfType<TnD_CuttingLevel>(true);
         ui_ = s_.scene().FindObjectOfType<UIController>(true);
         if (level_ == nullptr || ui_ == nullptr || !level_->garment || !level_->manager || !level_->scissorPath)
-            return Stopped("the scene has no cutting level with its garment, cutting manager and scissor");
+            return Failed("the scene has no cutting level with its garment, cutting manager and scissor");
         s_.Seconds(0.3f);
         if (ui_->startPanel && ui_->startPanel->activeInHierarchy()) s_.Click("startTap");
         s_.Seconds(0.3f);
-        if (!DyeTheDesign() || !Cut() || !Finish()) return Stopped(fault_);
-        return Read();
+        return DyeTheDesign() && LetTheScissorGo();
     }
+
+    const std::string& fault() const { return fault_; }
 
 private:
     LevelOutcome Stopped(const std::string& why) {
@@ -116,9 +123,8 @@ private:
         return k;
     }
 
-    // The cutting button, then the finger held until the scissor has run its whole path; each
-    // slice is put down to the side of the pattern the scissor was crossing.
-    bool Cut() {
+    // The cutting button, and the wait while the garment is photographed into the fabric.
+    bool LetTheScissorGo() {
         if (!level_->cuttingButton || !level_->cuttingButton->activeInHierarchy())
             return Failed("the cutting button is not shown after dyeing");
         s_.Click(level_->cuttingButton->name());
@@ -132,6 +138,13 @@ private:
         if (auto* collider = fabric->GetComponent<engine::Collider2D>()) fabricBox_ = collider->bounds();
         if (auto* c = level_->manager->pattern ? level_->manager->pattern->GetComponent<engine::Collider2D>() : nullptr)
             patternBox_ = c->bounds();
+        return true;
+    }
+
+    // The finger held until the scissor has run its whole path; each slice is put down to the side
+    // of the pattern the scissor was crossing.
+    bool Cut() {
+        BezierFollowScript& path = *level_->scissorPath;
         const auto* slicer = path.GetComponent<engine::slicing::TrackedSlicer2D>();
         cutSides_.assign(std::max<size_t>(level_->crossingStarts.size(), 1), false);
         int slices = slicer ? slicer->slicesMade() : 0;
@@ -233,6 +246,11 @@ private:
 
 LevelOutcome PlayCuttingLevel(PlaySession& session, const LevelEntry& entry) {
     return CuttingPlay(session, entry.bonusCutting).Play();
+}
+
+std::string PlayToTheScissor(PlaySession& session, const LevelEntry& entry) {
+    CuttingPlay play(session, entry.bonusCutting);
+    return play.ToTheScissor() ? std::string() : play.fault();
 }
 
 }  // namespace validator

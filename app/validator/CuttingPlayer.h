@@ -5,6 +5,8 @@
 // level allows is a perfect cut: the fabric trimmed to the pattern's box scores 100 %.
 #pragma once
 
+#include <string>
+
 #include "app/validator/Outcome.h"
 #include "app/validator/PlaySession.h"
 #include "scenes/LevelTable.h"
@@ -12,5 +14,9 @@
 namespace validator {
 
 LevelOutcome PlayCuttingLevel(PlaySession& session, const LevelEntry& entry);
+
+// Plays a cutting level up to the cut: the garment dyed, CUT pressed and the scissor let go (the
+// finger up). Empty, or what stopped it. The cutting stage's benchmarks start from here.
+std::string PlayToTheScissor(PlaySession& session, const LevelEntry& entry);
 
 }  // namespace validator
