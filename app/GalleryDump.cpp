@@ -12,8 +12,11 @@
 #include "behaviours/RotateClickedObject.h"
 #include "behaviours/TextureOffsetter.h"
 #include "behaviours/Waypoints.h"
+#include "cutting/TnD_FabricManager.h"
+#include "cutting/TnD_PatternLine.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderers.h"
+#include "tools/DragMouseToMove.h"
 
 using nlohmann::ordered_json;
 
@@ -75,11 +78,27 @@ void Others(engine::Scene& scene, ordered_json& out) {
     if (auto* e = scene.FindObjectOfType<ExtendVertices>()) out["ExtendVertices"] = {{"triangles", Triangles(*e)}};
 }
 
+void Swatches(engine::Scene& scene, ordered_json& out) {
+    if (auto* f = scene.FindObjectOfType<TnD_FabricManager>()) {
+        ordered_json pieces = ordered_json::array();
+        for (int i = 0; i < f->gameObject().childCount(); ++i)
+            pieces.push_back(Vec(f->gameObject().GetChild(i)->transform().position()));
+        out["TnD_FabricManager"] = {{"rows", f->rows}, {"columns", f->columns}, {"pieces", pieces}};
+    }
+    if (auto* p = scene.FindObjectOfType<TnD_PatternLine>()) {
+        const auto* drag = p->GetComponentInParent<DragMouseToMove>();
+        const engine::Transform* held = p->transform().parent();
+        out["TnD_PatternLine"] = {{"heldY", held ? held->position().y : 0.0f},
+                                  {"yClampMax", drag ? drag->yClampMax : 0.0f}};
+    }
+}
+
 }  // namespace
 
 ordered_json GalleryState(engine::Scene& scene) {
     ordered_json out = ordered_json::object();
     Movers(scene, out);
     Others(scene, out);
+    Swatches(scene, out);
     return out;
 }

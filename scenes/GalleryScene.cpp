@@ -13,9 +13,12 @@
 #include "behaviours/JoystickMovement2D.h"
 #include "behaviours/LaneMarker.h"
 #include "behaviours/MoveVelocity.h"
+#include "behaviours/RandomColor.h"
 #include "behaviours/RotateClickedObject.h"
 #include "behaviours/TextureOffsetter.h"
 #include "behaviours/Waypoints.h"
+#include "cutting/TnD_FabricManager.h"
+#include "cutting/TnD_PatternLine.h"
 #include "platform/input/Input.h"
 #include "platform/packages/joystick/Joystick.h"
 #include "platform/physics2d/Collider2D.h"
@@ -23,6 +26,7 @@
 #include "platform/render/Sprite.h"
 #include "scenes/HudArt.h"
 #include "scenes/kit/Kit.h"
+#include "tools/DragMouseToMove.h"
 
 using engine::Color;
 using engine::Scene;
@@ -34,12 +38,12 @@ namespace {
 
 // ---- The grid --------------------------------------------------------------------------------
 
-// The camera sees the z = 0 plane from 20 units behind it with a 60-degree view: 23.09 units
+// The camera sees the z = 0 plane from 25 units behind it with a 60-degree view: 28.87 units
 // over the screen's 1920 reference pixels.
-constexpr float kCameraDistance = 20.0f;
+constexpr float kCameraDistance = 25.0f;
 constexpr float kUnitsPerPixel = 2.0f * kCameraDistance * 0.57735027f / 1920.0f;
 constexpr float kTitleBand = 150.0f;  // reference pixels above the grid
-constexpr int kColumns = 3, kRows = 4;
+constexpr int kColumns = 3, kRows = 5;
 constexpr float kCellWidth = 1080.0f / kColumns;
 constexpr float kCellHeight = (1920.0f - kTitleBand) / kRows;
 
@@ -266,7 +270,7 @@ void Wall2D(Gallery& g, const Vec3& at, Vec2 size) {
 void FlickStation(Gallery& g, Cell cell) {
     auto& readout = g.Label(cell, "MoveVelocity", "drag here to flick the puck; let go, it stops");
     const Vec3 centre = cell.World();
-    const float halfW = kCellWidth * 0.45f * kUnitsPerPixel, halfH = 1.7f;
+    const float halfW = kCellWidth * 0.45f * kUnitsPerPixel, halfH = 1.4f;
     Wall2D(g, centre + Vec3(-halfW, 0, 0), {0.2f, 2 * halfH});
     Wall2D(g, centre + Vec3(halfW, 0, 0), {0.2f, 2 * halfH});
     Wall2D(g, centre + Vec3(0, halfH, 0), {2 * halfW, 0.2f});
@@ -292,14 +296,14 @@ void FlickStation(Gallery& g, Cell cell) {
 void PushStation(Gallery& g, Cell cell) {
     auto& readout = g.Label(cell, "AddForce", "press key V: the box gets a push up and right");
     const Vec3 centre = cell.World();
-    const Vec3 floorAt = centre + Vec3(0, -1.4f, 0);
+    const Vec3 floorAt = centre + Vec3(0, -1.2f, 0);
     auto& floor = kit::MeshObject(g.scene, nullptr, "push floor", engine::Mesh::Box({3.6f, 0.2f, 1.0f}),
                                   g.Lit("floor", Color{0.5f, 0.45f, 0.4f, 1}), floorAt);
     kit::AddBox(floor, Vec3(0.0f), {3.6f, 0.2f, 1.0f});
     for (float side : {-1.0f, 1.0f}) {
-        auto& wall = kit::MeshObject(g.scene, nullptr, "push wall", engine::Mesh::Box({0.2f, 3.0f, 1.0f}),
-                                     g.Lit("wall", Color{0.5f, 0.45f, 0.4f, 1}), floorAt + Vec3(side * 1.9f, 1.4f, 0));
-        kit::AddBox(wall, Vec3(0.0f), {0.2f, 3.0f, 1.0f});
+        auto& wall = kit::MeshObject(g.scene, nullptr, "push wall", engine::Mesh::Box({0.2f, 2.2f, 1.0f}),
+                                     g.Lit("wall", Color{0.5f, 0.45f, 0.4f, 1}), floorAt + Vec3(side * 1.9f, 1.0f, 0));
+        kit::AddBox(wall, Vec3(0.0f), {0.2f, 2.2f, 1.0f});
     }
     auto& box = kit::MeshObject(g.scene, nullptr, "push box", engine::Mesh::Box(Vec3(0.7f)), g.Lit("box", kTeal),
                                 floorAt + Vec3(-0.8f, 0.5f, 0));
@@ -415,7 +419,7 @@ void CombineStation(Gallery& g, Cell cell) {
 void CutStation(Gallery& g, Cell cell) {
     auto& readout = g.Label(cell, "DeleteVertices", "press key A: the block cuts a hole in the cloth");
     const Vec3 centre = cell.World();
-    auto& cloth = kit::MeshObject(g.scene, nullptr, "cut cloth", engine::Mesh::Plane(3.0f, 3.0f, 12, 12),
+    auto& cloth = kit::MeshObject(g.scene, nullptr, "cut cloth", engine::Mesh::Plane(2.6f, 2.6f, 12, 12),
                                   g.Lit("cloth", Color{0.9f, 0.5f, 0.6f, 1}), centre, {-90, 0, 0});
     auto& cutter = kit::MeshObject(g.scene, nullptr, "cut block", engine::Mesh::Box({1.0f, 1.0f, 0.6f}),
                                    g.Lit("block", Color{0.3f, 0.3f, 0.35f, 1}), centre + Vec3(0.5f, 0.3f, -0.6f));
@@ -433,11 +437,81 @@ void ExtendStation(Gallery& g, Cell cell) {
     auto tile = Tile();
     const size_t before = tile->triangleCount();
     auto& object = kit::MeshObject(g.scene, nullptr, "extended tile", tile, g.Lit("tile", kCream), cell.World(),
-                                   {-90, 0, 0}, Vec3(0.3f));
+                                   {-90, 0, 0}, Vec3(0.26f));
     object.AddComponent<ExtendVertices>();
     auto* filter = object.GetComponent<engine::MeshFilter>();
     g.Show(object, [filter, before, r = engine::Handle<engine::Text>(readout)] {
         r->text = std::to_string(before) + " triangles, now " + std::to_string(filter->sharedMesh->triangleCount());
+    });
+}
+
+// ---- Fabric swatches --------------------------------------------------------------------------------
+
+constexpr float kSwatchSize = 0.8f;  // a swatch's side; the spawner lays them one unit apart
+const std::vector<Color> kSwatchColours{kTeal, kAccent, kCream, {0.85f, 0.35f, 0.5f, 1}, {0.95f, 0.8f, 0.25f, 1}};
+
+// A square of cloth facing the camera, with its top edge through its object's origin (a crease
+// holds a swatch by its top edge).
+SceneObject& Swatch(Gallery& g, SceneObject* parent, const char* name, const Vec3& at, Color colour) {
+    auto& swatch = kit::PlacedObject(g.scene, parent, name, at);
+    kit::MeshObject(g.scene, &swatch, "swatch cloth", engine::Mesh::Box({kSwatchSize, kSwatchSize, 0.05f}),
+                    g.Lit("swatch", colour), {0, -kSwatchSize * 0.5f, 0});
+    return swatch;
+}
+
+void SpawnerStation(Gallery& g, Cell cell) {
+    auto& readout = g.Label(cell, "TnD_FabricManager", "lays out its swatches, rows along x, one unit apart");
+    // The grid's middle on the station: rows run along x and columns along y from the spawner.
+    auto& spawner = kit::PlacedObject(g.scene, nullptr, "swatch spawner", Vec3(0.0f));
+    auto& fabric = spawner.AddComponent<TnD_FabricManager>();
+    fabric.rows = 4;
+    fabric.columns = 2;
+    const Vec3 middle(0.5f * static_cast<float>(fabric.rows - 1), 0.5f * static_cast<float>(fabric.columns - 1), 0.0f);
+    spawner.transform().set_position(cell.World() - middle + Vec3(0, kSwatchSize * 0.5f, 0));
+    // The piece: a swatch dyed one of a few colours as it is laid out.
+    auto& piece = Swatch(g, nullptr, "fabric swatch", Vec3(0.0f), kCream);
+    piece.GetChild(0)->AddComponent<RandomColor>().colors = kSwatchColours;
+    fabric.fabricPiece = kit::TemplateOf(g.scene, piece);
+    engine::Handle<SceneObject> s(spawner);
+    g.Show(spawner, [s, rows = fabric.rows, columns = fabric.columns, r = engine::Handle<engine::Text>(readout)] {
+        r->text = std::to_string(s->childCount()) + " swatches, " + std::to_string(rows) + " x " + std::to_string(columns);
+    });
+}
+
+void CreaseStation(Gallery& g, Cell cell) {
+    auto& readout = g.Label(cell, "TnD_PatternLine", "drag the swatch up: it stops at the crease");
+    const Vec3 centre = cell.World();
+    // The crease: a pressed seam across the swatch's way, tagged "Line".
+    const Vec3 creaseAt = centre + Vec3(0, 1.0f, 0);
+    auto& crease = kit::MeshObject(g.scene, nullptr, "crease line", engine::Mesh::Box({2.4f, 0.08f, 0.08f}),
+                                   g.Lit("crease", kCream), creaseAt);
+    crease.set_tag("Line");
+    // The crease holds what it has touched for a whole physics step, so its band reaches 0.6 above
+    // the seam: a quick drag cannot cross it between two steps. Held, a swatch settles with its
+    // top edge on the band's lower side, the seam.
+    auto& band = crease.AddComponent<engine::BoxCollider2D>();
+    band.set_size({2.4f, 0.6f});
+    band.set_offset({0, 0.3f});
+    // The swatch slides up and down only; the crease's pattern line sits on its top edge.
+    const Vec3 start = centre + Vec3(0, -0.2f, 0);
+    auto& swatch = Swatch(g, nullptr, "crease swatch", start, kSwatchColours[3]);
+    auto& body = swatch.AddComponent<engine::Rigidbody2D>();
+    body.set_gravityScale(0.0f);
+    body.set_freezeRotation(true);
+    body.set_drag(20.0f);  // the crease's push back dies out at once instead of sending it drifting
+    auto& drag = swatch.AddComponent<DragMouseToMove>();
+    drag.xAxis = false;
+    drag.yAxis = true;
+    drag.zAxis = false;
+    drag.yClampMin = start.y - 0.6f;
+    drag.yClampMax = creaseAt.y + 1.0f;  // above the crease: only the crease stops it
+    auto& edge = kit::PlacedObject(g.scene, &swatch, "swatch edge", Vec3(0.0f));
+    edge.AddComponent<engine::BoxCollider2D>().set_size({kSwatchSize, 0.1f});
+    edge.AddComponent<TnD_PatternLine>();
+    g.Gate(cell, {&drag});
+    engine::Handle<DragMouseToMove> d(drag);
+    g.Show(swatch, [d, r = engine::Handle<engine::Text>(readout)] {
+        r->text = "top edge " + Fixed(d->transform().position().y, 2) + ", limit " + Fixed(d->yClampMax, 2);
     });
 }
 
@@ -491,6 +565,8 @@ void BuildGallery(Scene& scene, const GameAssets& assets) {
     CombineStation(g, {0, 3});
     CutStation(g, {1, 3});
     ExtendStation(g, {2, 3});
+    SpawnerStation(g, {0, 4});
+    CreaseStation(g, {1, 4});
 }
 
 engine::SceneEntry GalleryEntry(std::shared_ptr<const GameAssets> assets) {

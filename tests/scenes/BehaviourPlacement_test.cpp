@@ -43,6 +43,8 @@ TEST(BehaviourPlacement, EveryGeneralBehaviourIsInARealSceneOrTheGallery) {
              "SlowDownTrigger", "FadeObstructingObjects", "SpawnRope",
              // The camera rig of the weighing scale; the lane asset, held by the marker that shows it.
              "CameraControllerRig", "LaneMarker",
+             // The cutting stage's fabric spawner and crease stop.
+             "TnD_FabricManager", "TnD_PatternLine",
          }) {
         EXPECT_TRUE(inLevels.count(behaviour) || inGallery.count(behaviour)) << behaviour << " is placed nowhere";
     }
