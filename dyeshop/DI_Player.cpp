@@ -228,6 +228,9 @@ void DI_Player::OnTriggerEnter(engine::Collider& other) {
     }
     if (drag) drag->sensitivity = dipSensitivity;
     dippedIn = true;
+    // The channel is this bucket's from the first frame in it: the frame's clamps would otherwise
+    // take the last bucket's channel and pull the garment across to it.
+    TakeChannel(other);
     if (audioManager) {
         audioManager->PlayGameplay(audioManager->splashClip, 1.0f, 1.0f, false);
         audioManager->PlayEffect(audioManager->dipOutClip, 0.3f);
@@ -253,23 +256,28 @@ void DI_Player::OnTriggerEnter(engine::Collider& other) {
     }
 }
 
-void DI_Player::OnTriggerStay(engine::Collider& other) {
-    SceneObject& bucket = other.gameObject();
-    if (!bucket.CompareTag("Respawn")) return;
-    dippedIn = true;
-    if (meshObj) SetDipped(meshObj.Get(), true);
-
-    Vec3 position = transform().position();
+void DI_Player::TakeChannel(const engine::Collider& bucket) {
+    const Vec3 position = transform().position();
     // The channel lies at the bucket's edge nearest the shop's middle, or at its centre.
-    const engine::Bounds b = other.bounds();
+    const engine::Bounds b = bucket.bounds();
     if (position.x < -2.0f)
         xClampVal = b.center.x + b.extents.x;
     else if (position.x > 2.0f)
         xClampVal = b.center.x - b.extents.x;
     else
         xClampVal = b.center.x;
+    yDipVal = engine::Lerp(1.0f, 0.08f, std::fabs(position.y) / 5.0f);
+}
+
+void DI_Player::OnTriggerStay(engine::Collider& other) {
+    SceneObject& bucket = other.gameObject();
+    if (!bucket.CompareTag("Respawn")) return;
+    dippedIn = true;
+    if (meshObj) SetDipped(meshObj.Get(), true);
+
+    TakeChannel(other);
+    Vec3 position = transform().position();
     const float depth = std::fabs(position.y);
-    yDipVal = engine::Lerp(1.0f, 0.08f, depth / 5.0f);
     // Deeper, the garment is drawn back into the bucket.
     position.z = engine::Lerp(initialZPos, initialZPos + 2.0f, depth / 3.0f);
     transform().set_position(position);

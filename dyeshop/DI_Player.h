@@ -197,6 +197,8 @@ private:
     // (DI_Player_bonus.cpp).
     void ReportDip();
     void ShowSinkingCash();
+    // The dipping channel of the bucket whose trigger is `bucket`, for the garment where it is.
+    void TakeChannel(const engine::Collider& bucket);
     void CountSeriesDip();
     void HandInWhenOutOfDips();
 

@@ -10,6 +10,8 @@
 //   Children: 0 the mesh (renderer, cloth, animator, paintable, paint counters, collider),
 //   1 the stencil mask (hidden), 2 the point the camera watches while ironing, 3 the drops,
 //   4 the ripple, 5 a reference marker.
+// - The floor and the buckets, from their rims down, stop the dragged garment (ShopSolids on it):
+//   it stands on what it straddles and goes down only into a bucket's mouth.
 // - Stations: ironing at (0, 3, -4) on the ironing board (which stands on its end behind it),
 //   stencil spraying at (0, 2.5, 3) and stickers at (0, 2, 4) over the work table, the freehand
 //   stations at (0, 2, -5), the reveal at (0, 2.5, -5) and the finish at (0, 6, 2) over the sales
@@ -55,6 +57,7 @@ inline constexpr float kBucketSpacing = 3.4f;
 inline constexpr float kBucketRadius = 1.5f;
 inline constexpr float kGarmentMeshHeight = 6.0f;  // the mesh's collar above the garment's pivot (its hem)
 inline constexpr int kDipBoxLayer = 9;             // the garment's dipping box; the tools' particles pass it
+inline constexpr float kDipBoxHalfWidth = 0.45f;    // narrow, so a garment between two buckets never touches both
 inline const engine::Vec3 kFinish{0.0f, 6.0f, 2.0f};  // where the finished garment revolves
 inline constexpr float kFloorY = -2.2f;
 inline const engine::Vec3 kGarmentStart{0.0f, 1.5f, 0.0f};

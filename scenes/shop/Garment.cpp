@@ -178,10 +178,9 @@ void BuildGarmentParts(ShopBuild& b, SceneObject& garment, GarmentParts& parts) 
                                       kit::MakeMaterial("RefPoint", Color::Red()), {0.0f, 3.0f, -0.5f});
 }
 
-// The garment's own object: the dipping box (narrow, so that a garment between two buckets never
-// touches both) and the drag.
+// The garment's own object: the dipping box and the drag.
 void AddDipBoxAndDrag(SceneObject& garment) {
-    kit::AddBox(garment, {0.0f, 0.5f * kGarmentMeshHeight, 0.0f}, {0.9f, kGarmentMeshHeight, 0.5f});
+    kit::AddBox(garment, {0.0f, 0.5f * kGarmentMeshHeight, 0.0f}, {2.0f * kDipBoxHalfWidth, kGarmentMeshHeight, 0.5f});
     kit::KinematicBody(garment);
     auto& drag = garment.AddComponent<DragMouseToMove>();
     drag.xAxis = true;
@@ -282,10 +281,15 @@ void BuildGarment(ShopBuild& b) {
     AddSurface(meshObj, *model.mesh);
     BuildGarmentParts(b, garment, parts);
     AddDipBoxAndDrag(garment);
+    shop::AddShopSolids(b, garment, meshObj);
 
     auto& player = garment.AddComponent<DI_Player>();
     player.meshObj = meshObj;
     player.isAutoRotate = false;
+    // The garment goes into the dipping channel wherever it enters a bucket: in a bucket's dye it
+    // is at most twice the mouth's radius less its dipping box's half-width, plus the channel's
+    // width at the surface (1), from the channel's edge.
+    player.borderThreshold = 2.0f * BucketMouthRadius() - kDipBoxHalfWidth + 1.0f + 0.1f;
     player.designatedColors = b.level.design;
     player.usedColors.assign(b.level.design.size(), DI_Dye{});
     player.drops = *parts.drops;

@@ -58,6 +58,15 @@ inline constexpr int kSprayLayer = 1;    // colour over the dye
 inline constexpr int kStickerLayer = 2;  // stamped stickers
 inline constexpr int kScorchLayer = 3;   // where the iron burned; it fades (counted by no counter)
 
+// The radius of a bucket's mouth, the dye's disc: the garment goes down into a bucket while its
+// middle is over it.
+float BucketMouthRadius();
+
+// The floor and the set's buckets as what the dragged garment cannot pass; added between the
+// garment's drag and its behaviour, so the garment's own step sees where it was stopped. A
+// garment built without buckets (a series' design, dyed on the line) gets none.
+void AddShopSolids(ShopBuild& b, engine::SceneObject& garment, const engine::SceneObject& meshObj);
+
 // The stencil sheet (the garment's paint mask has the same size), world units.
 inline constexpr float kStencilWidth = 3.0f, kStencilHeight = 3.4f;
 

@@ -223,7 +223,7 @@ TEST(DyeShopScene, AGarmentDraggedStraightDownEntersOnlyTheBucketUnderIt) {
     struct Case {
         float x;
         std::set<std::string> expected;
-    } cases[] = {{0.0f, {"Bucket1"}}, {3.4f, {"Bucket2"}}, {-3.4f, {"Bucket0"}}, {1.7f, {}}};
+    } cases[] = {{0.0f, {"Bucket1"}}, {3.4f, {"Bucket2"}}, {-3.4f, {"Bucket0"}}, {1.7f, {}}};  // 1.7: between two
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
         SetFixture f(Level(), {c.x, 1.5f, 0.0f});
@@ -238,7 +238,10 @@ TEST(DyeShopScene, AGarmentDraggedStraightDownEntersOnlyTheBucketUnderIt) {
             f.world.Step();
         }
         f.world.Step(30);
-        EXPECT_LT(f.set.garment->transform().position().y, -4.0f) << "the garment goes deep";
+        if (c.expected.empty())
+            EXPECT_EQ(f.set.garment->transform().position().y, 0.0f) << "between two buckets it stands on their rims";
+        else
+            EXPECT_LT(f.set.garment->transform().position().y, -4.0f) << "the garment goes deep";
         EXPECT_EQ(f.set.garment->GetComponent<TriggerProbe>()->entered, c.expected);
     }
 }
