@@ -17,6 +17,7 @@
 
 #include "app/validator/LevelValidator.h"
 #include "app/validator/WeighingPlayer.h"
+#include "platform/window/GlContext.h"
 #include "scenes/GameAssets.h"
 #include "support/World.h"
 
@@ -56,6 +57,11 @@ int Exit(const std::string& args, std::string& output) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+bool CanTakePictures() {
+    std::string error;
+    return engine::GlContext::CreateOffscreen(error) != nullptr;
+}
+
 }  // namespace
 
 // Levels that cannot reach their best today, each with what stops it. A mend that lets one of them
@@ -71,6 +77,12 @@ TEST(LevelValidator, EveryShippedLevelReachesItsBestOutcome) {
         // A kind of level newer than its player is listed, not failed, until the player comes.
         if (r.outcome.why.rfind("the validator has no player for", 0) == 0) {
             std::cout << "not validated yet: " << r.index << " " << r.name << " (" << r.kind << ")\n";
+            allPlayed = false;
+            continue;
+        }
+        // The cutting level photographs its garment; where no GL context can be made it cannot be cut.
+        if (r.outcome.why.find("picture of the garment came out empty") != std::string::npos && !CanTakePictures()) {
+            std::cout << "not validated here: " << r.index << " " << r.name << " (no OpenGL context for its picture)\n";
             allPlayed = false;
             continue;
         }
@@ -122,6 +134,10 @@ TEST(LevelValidator, ALevelFileAskingWhatNoPlayerCanDoFailsNamingTheLevelAndWhy)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (std::string(c.kind) == "bonusCutting" && !CanTakePictures()) {
+            std::cout << "skipped here, no OpenGL context for the fabric's picture: " << c.what << "\n";
+            continue;
+        }
         TempFolder folder;
         int index = -1;
         validator::ValidationRun run;
