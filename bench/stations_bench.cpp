@@ -8,6 +8,8 @@
 //   BM_IronFrame               a whole frame of ironing: the finger held and circling, the iron
 //                              pressed and heating (kept short of burning), its steam particles
 //                              hitting and painting the garment, the counter, the gloss
+//   BM_BurningFrame            the same frame with the iron burning: the scorch painted and
+//                              fading, the glow, the smoke, a dark puff a frame
 //   BM_StiffenFabric           StiffenFabric on a 2,000-particle cloth, per frame of the sequence
 //                              (one batch of 15 handed over with the whole array)
 //   BM_StationFrame            a whole frame's game work at each station with the finger working:
@@ -167,6 +169,30 @@ void BM_IronFrame(benchmark::State& state) {
     state.counters["stage_ironing"] = shop.m->curStage == Stage::Ironing ? 1 : 0;
 }
 BENCHMARK(BM_IronFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frame with the iron burning: no steam ironing, but the scorch painted under the sole,
+// the scorch layer fading, the glow, the smoke and a dark puff a frame.
+void BM_BurningFrame(benchmark::State& state) {
+    Shop shop(2);
+    if (!Ready(state, shop, Stage::Ironing)) return;
+    SceneObject* holder = shop.scene().FindWithTag("Iron");
+    TnD_Iron* iron = holder && holder->GetChild(0) ? holder->GetChild(0)->GetComponent<TnD_Iron>() : nullptr;
+    if (!iron || !shop.WaitFor([&] { return iron->gameObject().activeInHierarchy(); }, 5.0f)) {
+        state.SkipWithError("no iron at the station");
+        return;
+    }
+    const Vec2 centre{540.0f, 1100.0f};
+    shop.Pointer(PointerEvent::Down, centre);
+    shop.Step();
+    int64_t frame = 0;
+    for (auto _ : state) {
+        iron->heatFill = 1.0f;
+        shop.Pointer(PointerEvent::Move, Circling(centre, 250.0f, frame++));
+        shop.engine().Frame(kFrame);
+    }
+    state.counters["burning"] = iron->isBurning ? 1 : 0;
+}
+BENCHMARK(BM_BurningFrame)->Unit(benchmark::kMicrosecond);
 
 // A 2,000-particle strip of cloth with its handler; each iteration is one frame of StiffenFabric
 // (a new sequence started whenever the last one ends, outside the timing).
