@@ -30,7 +30,7 @@ describe() {
         sticker-free) echo "freehand stickers stamped to their cap" ;;
         complete) echo "the level-complete panel: the match counted up and the end stars lit" ;;
         buyer) echo "the buyer over the income, with SELL and RETRY" ;;
-        folding) echo "the garment folding after SELL" ;;
+        folding) echo "after SELL: the garment brought forward, at its first fold tap" ;;
         sale) echo "sold: the stamp, the unlock ring and the money total counting up" ;;
         *) echo "$1" ;;
     esac

@@ -207,7 +207,12 @@ void TieDyeGrab::LateUpdate() {
 
 void TieDyeKit::Update() {
     const bool held = grab && grab->drag && grab->drag->enabled();
-    if (meter) meter->UpdateFabricMeter(bandana && bandana->dippedIn ? bandana->transform().position() : Vec3(0.0f));
+    const bool inDye = bandana && bandana->dippedIn;
+    if (meter) {
+        // The meter tells the bandana's depth: it shows while the bandana is in hand or in the dye.
+        if (meter->gameObject().activeSelf() != (held || inDye)) meter->gameObject().SetActive(held || inDye);
+        meter->UpdateFabricMeter(inDye ? bandana->transform().position() : Vec3(0.0f));
+    }
 
     if (closeUpPicture && closeUpPicture->activeSelf() != held) closeUpPicture->SetActive(held);
     if (held && closeUp && closeUpEvery > 0 && frames_++ % closeUpEvery == 0) closeUp->Render();

@@ -10,7 +10,8 @@
 //   garment's hem onto it blends its bands.
 // - Margins (TnD_Margin) on the garment: one thin zone per design band, half a unit above where
 //   the garment's pivot must sink for that band, slowing the drag in that band's colour.
-// - The fabric meter (TnD_UI) on the HUD shows how deep the bandana is while it is in the dye.
+// - The fabric meter (TnD_UI) on the HUD shows how deep the bandana is while it is in the dye; it
+//   is on screen only while the bandana is in hand or in the dye.
 // - Once every dip of the bandana's recipe is made and it is out of the dye, it is scored and put
 //   aside (MoveObject), and a cloud of sparkles turns round it (DI_SparkleSpawner with a
 //   TnD_ObjectRotator); another cloud bursts round the garment at the finish when the level ends.

@@ -90,6 +90,8 @@ TEST(TieDyeTools, TheBandanaIsTakenDippedAndHeldOverTheInjectorWithAFinger) {
     auto* camera = engine::Camera::main(w.scene());
     const Vec3 middle = piece.transform().position() + Vec3(0, 1, 0);
     const Vec3 screen = camera->WorldToScreenPoint(middle);
+    auto* meter = w.Find<TnD_UI>();
+    EXPECT_FALSE(meter->gameObject().activeInHierarchy()) << "the depth meter waits for the bandana";
     Finger finger(w);
     finger.Press({screen.x, screen.y});
     w.Step();
@@ -101,7 +103,7 @@ TEST(TieDyeTools, TheBandanaIsTakenDippedAndHeldOverTheInjectorWithAFinger) {
     ASSERT_TRUE(finger.DragTo(piece, {x, 1.0f}, 0.05f));
     ASSERT_TRUE(finger.DragTo(piece, {x, -1.0f}, 0.05f, 900, 6.0f));
     EXPECT_TRUE(bandana->dippedIn);
-    auto* meter = w.Find<TnD_UI>();
+    EXPECT_TRUE(meter->gameObject().activeInHierarchy());
     EXPECT_GT(meter->fabricMeter->value(), 0.05f);
     ASSERT_TRUE(finger.DragTo(piece, {x, 1.0f}, 0.05f, 900, 6.0f));
     const engine::Color dye = bucket->GetComponent<engine::MeshRenderer>()->sharedMaterials[0]->color;
