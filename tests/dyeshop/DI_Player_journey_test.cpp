@@ -2,6 +2,7 @@
 // the finish, the fold, the bag and the sale, which completes once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "behaviours/ObjectRotatorScript.h"
@@ -133,6 +134,37 @@ TEST_F(Journey, MoveToIroningFromTheDyeLiftsFirst) {
     EXPECT_NEAR(garment().position().x, 2.0f, 1e-4f);
     Seconds(0.56f);
     EXPECT_FALSE(cameraAnimator->enabled());
+}
+
+// To the stencil from the dye: a garment still in it (below 1) rises out of it while it travels,
+// in one path; one already out only travels.
+TEST_F(Journey, MoveToSprayingLiftsAGarmentStillInTheDyeAlongTheWay) {
+    // After the start and 24 frames of 0.02 s the move is half a second in: sin 45 degrees of the
+    // way, from where the lift (done by then) has brought its start.
+    const float k = std::sin(45.0f * engine::kDeg2Rad);
+    struct Case {
+        float startY;
+        float yAtHalfSecond;
+    } cases[] = {{0.5f, 2.0f + (2.5f - 2.0f) * k},   // lifted to 2 on the way
+                 {1.0f, 1.0f + (2.5f - 1.0f) * k}};  // out of the dye: the move alone
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.startY);
+        garment().set_position({2.0f, c.startY, 0.0f});
+        p->StartSequence(p->MoveToSpraying());
+        float largest = 0.0f;
+        Vec3 last = garment().position();
+        for (int frame = 0; frame < 72; ++frame) {
+            if (frame == 24) {
+                EXPECT_NEAR(garment().position().y, c.yAtHalfSecond, 0.01f);
+            }
+            Frame();
+            largest = std::max(largest, glm::length(garment().position() - last));
+            last = garment().position();
+        }
+        EXPECT_LT(largest, 0.3f) << "no jump";
+        EXPECT_TRUE(Near(garment().position(), Vec3(0.0f, 2.5f, 3.0f)));
+        Seconds(1.5f);  // the stencil comes over and the cans come out before the next case
+    }
 }
 
 // Ironing, then the stencil spray, the reveal and the finish, where the garment revolves.
