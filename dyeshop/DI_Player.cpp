@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "behaviours/ObjectRotatorScript.h"
+#include "dyeshop/Buckets.h"
 #include "dyeshop/DI_Manager.h"
 #include "platform/animation/Animator.h"
 #include "platform/cloth/Cloth.h"
@@ -200,26 +201,10 @@ void DI_Player::Update() {
 // ---------------------------------------------------------------------------------------------
 // Buckets.
 
-namespace {
-
-// The dye of a bucket: the base colour of the material on the bucket's renderer.
-Color BucketColour(const SceneObject& bucket) {
-    if (auto* renderer = bucket.GetComponent<engine::Renderer>())
-        if (!renderer->sharedMaterials.empty() && renderer->sharedMaterials[0]) return renderer->sharedMaterials[0]->color;
-    static bool warned = false;
-    if (!warned) {
-        warned = true;
-        engine::LogWarning(kLog, "bucket '" + bucket.name() + "' has no dye material; it dyes white");
-    }
-    return Color::White();
-}
-
-}  // namespace
-
 void DI_Player::OnTriggerEnter(engine::Collider& other) {
     SceneObject& bucket = other.gameObject();
     if (!bucket.CompareTag("Respawn")) return;
-    const Color dye = BucketColour(bucket);
+    const Color dye = buckets::DyeOf(bucket);
 
     if (meshObj) SetDipped(meshObj.Get(), true);
     if (cloth) {
@@ -258,14 +243,7 @@ void DI_Player::OnTriggerEnter(engine::Collider& other) {
 
 void DI_Player::TakeChannel(const engine::Collider& bucket) {
     const Vec3 position = transform().position();
-    // The channel lies at the bucket's edge nearest the shop's middle, or at its centre.
-    const engine::Bounds b = bucket.bounds();
-    if (position.x < -2.0f)
-        xClampVal = b.center.x + b.extents.x;
-    else if (position.x > 2.0f)
-        xClampVal = b.center.x - b.extents.x;
-    else
-        xClampVal = b.center.x;
+    xClampVal = buckets::ChannelX(bucket.bounds(), position.x);
     yDipVal = engine::Lerp(1.0f, 0.08f, std::fabs(position.y) / 5.0f);
 }
 
@@ -282,7 +260,7 @@ void DI_Player::OnTriggerStay(engine::Collider& other) {
     position.z = engine::Lerp(initialZPos, initialZPos + 2.0f, depth / 3.0f);
     transform().set_position(position);
 
-    if (isAutoRotate || curY > prevY) ColorObject(BucketColour(bucket));
+    if (isAutoRotate || curY > prevY) ColorObject(buckets::DyeOf(bucket));
     if (curY != prevY && audioManager) audioManager->PlayRipple();
     if (baseMat && baseMat->smoothness < 0.7f) baseMat->smoothness += 2.0f * time().deltaTime;  // wet gloss
     if (prevY > curY) ShowSinkingCash();

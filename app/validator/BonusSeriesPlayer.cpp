@@ -1,12 +1,12 @@
 #include "app/validator/BonusSeriesPlayer.h"
 
-#include "app/validator/Dipping.h"
 #include "app/validator/WatchedDrag.h"
 
 #include <sstream>
 #include <string>
 
 #include "bonus/BonusManager.h"
+#include "dyeshop/Buckets.h"
 #include "dyeshop/DI_Player.h"
 #include "shell/UIController.h"
 
@@ -56,7 +56,7 @@ private:
 
     engine::SceneObject* BucketOf(const engine::Color& dye) {
         for (const auto& bucket : bonus_->containers)
-            if (bucket && HoldsDye(*bucket, dye)) return bucket.Get();
+            if (bucket && buckets::HoldsDye(*bucket, dye)) return bucket.Get();
         return nullptr;
     }
 
@@ -65,7 +65,7 @@ private:
     bool Dip(engine::SceneObject& g, const engine::Color& dye, float depth) {
         engine::SceneObject* bucket = BucketOf(dye);
         if (bucket == nullptr) return Failed("no bucket holds a colour of the design");
-        const float x = ChannelX(*bucket);
+        const float x = buckets::ChannelX(*bucket);
         bool ok = s_.DragTo(g, {x, kAbove});
         ok = ok && s_.DragTo(g, {x, 0.3f - depth}, 0.05f, 900, kSinkingStep);
         ok = ok && s_.DragTo(g, {x, -depth}, 0.02f, 900, 1.0f);

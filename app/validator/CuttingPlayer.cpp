@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/validator/Dipping.h"
 #include "behaviours/BezierFollowScript.h"
 #include "bonus/TnD_BonusObject.h"
 #include "cutting/TnD_CuttingLevel.h"
 #include "cutting/TnD_CuttingManager.h"
+#include "dyeshop/Buckets.h"
 #include "platform/animation/Animator.h"
 #include "platform/packages/slicing/Slicing.h"
 #include "platform/physics2d/Collider2D.h"
@@ -76,7 +76,7 @@ private:
 
     engine::SceneObject* BucketOf(const engine::Color& dye) {
         for (engine::SceneObject* bucket : s_.scene().FindObjectsWithTag("Respawn"))
-            if (HoldsDye(*bucket, dye)) return bucket;
+            if (buckets::HoldsDye(*bucket, dye)) return bucket;
         return nullptr;
     }
 
@@ -86,7 +86,7 @@ private:
         engine::SceneObject* bucket = BucketOf(dye);
         if (bucket == nullptr) return Failed("no bucket holds a colour of the design");
         engine::SceneObject& g = level_->garment->gameObject();
-        const float x = ChannelX(*bucket);
+        const float x = buckets::ChannelX(*bucket);
         bool ok = s_.DragTo(g, {x, kAbove});
         ok = ok && s_.DragTo(g, {x, 0.3f - depth}, 0.05f);
         ok = ok && s_.DragTo(g, {x, -depth}, 0.02f, 900, 1.0f);

@@ -1,12 +1,12 @@
 #include "app/validator/DyeShopPlayer.h"
 
-#include "app/validator/Dipping.h"
 #include "app/validator/WatchedDrag.h"
 
 #include <algorithm>
 #include <sstream>
 #include <vector>
 
+#include "dyeshop/Buckets.h"
 #include "dyeshop/DI_Manager.h"
 #include "dyeshop/DI_Player.h"
 #include "platform/render/MeshRenderers.h"
@@ -56,7 +56,7 @@ private:
 
     engine::SceneObject* BucketOf(const engine::Color& dye) {
         for (engine::SceneObject* bucket : s_.scene().FindObjectsWithTag("Respawn"))
-            if (HoldsDye(*bucket, dye)) return bucket;
+            if (buckets::HoldsDye(*bucket, dye)) return bucket;
         return nullptr;
     }
 
@@ -66,7 +66,7 @@ private:
         engine::SceneObject* bucket = BucketOf(dye);
         if (bucket == nullptr) return Failed("no bucket holds a colour of the design");
         engine::SceneObject& g = garment_->gameObject();
-        const float x = ChannelX(*bucket);
+        const float x = buckets::ChannelX(*bucket);
         bool ok = s_.DragTo(g, {x, kAbove});
         ok = ok && s_.DragTo(g, {x, 0.3f - depth}, 0.05f, 900, kSinkingStep);
         ok = ok && s_.DragTo(g, {x, -depth}, 0.02f, 900, 1.0f);

@@ -18,6 +18,7 @@
 #include "app/Replay.h"
 #include "app/validator/WatchedDrag.h"
 #include "bonus/BonusManager.h"
+#include "dyeshop/Buckets.h"
 #include "dyeshop/DI_Manager.h"
 #include "dyeshop/DI_Player.h"
 #include "platform/physics/Collider.h"
@@ -68,18 +69,9 @@ public:
     std::string Text(const engine::Handle<engine::Text>& text) { return text->text; }
 
     SceneObject* BucketOf(const Color& dye) {
-        for (const auto& bucket : bonus->containers) {
-            auto* renderer = bucket->GetComponent<engine::MeshRenderer>();
-            if (renderer && engine::ColorsEqual(renderer->sharedMaterials[0]->color, dye)) return bucket.Get();
-        }
+        for (const auto& bucket : bonus->containers)
+            if (bucket && buckets::HoldsDye(*bucket, dye)) return bucket.Get();
         return nullptr;
-    }
-    // The dipping channel: the inner edge of a side bucket, the middle of the central one.
-    static float ChannelX(SceneObject& bucket) {
-        const engine::Bounds b = bucket.GetComponent<engine::Collider>()->bounds();
-        if (b.center.x < -2.0f) return b.max().x;
-        if (b.center.x > 2.0f) return b.min().x;
-        return b.center.x;
     }
 
     // Sinks the garment on the line into the bucket of `dye` until its pivot is `depth` below the
@@ -88,7 +80,7 @@ public:
         SceneObject* bucket = BucketOf(dye);
         if (bucket == nullptr) return false;
         SceneObject& g = *bonus->garmentOnLine();
-        const float x = ChannelX(*bucket);
+        const float x = buckets::ChannelX(*bucket);
         bool ok = finger.DragTo(g, {x, kAbove});
         ok = ok && finger.DragTo(g, {x, 0.3f - depth}, 0.05f, 900, validator::kSinkingStep);
         ok = ok && finger.DragTo(g, {x, -depth}, 0.02f, 900, 1.0f);

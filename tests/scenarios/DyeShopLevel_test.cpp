@@ -16,6 +16,7 @@
 #include "app/Replay.h"
 #include "scenes/GameAssets.h"
 
+#include "dyeshop/Buckets.h"
 #include "dyeshop/DI_Manager.h"
 #include "dyeshop/DI_Player.h"
 #include "platform/physics/Collider.h"
@@ -197,7 +198,7 @@ TEST(DyeShopLevel, PullingTheGarmentUpThroughTheDyeTouchesNoHeap) {
     level.TapToStart();
     const DI_Dye band = level.garment->designatedColors[0];
     engine::SceneObject& g = level.garment->gameObject();
-    const float x = Level::ChannelX(*level.BucketOf(band.dyeColor));
+    const float x = buckets::ChannelX(*level.BucketOf(band.dyeColor));
     ASSERT_TRUE(level.finger.DragTo(g, {x, kAbove}));
     ASSERT_TRUE(level.finger.DragTo(g, {x, -5.0f}, 0.05f));
     // The first rise colours and records for the first time; from then on every frame is the same.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "dyeshop/Buckets.h"
 #include "dyeshop/DI_Player.h"
 #include "dyeshop/ShopSolids.h"
 #include "platform/render/Camera.h"
@@ -84,7 +85,7 @@ TEST(GarmentDrag, TheHemHeldByTheFingerStaysUnderItBeforeAndAfterADip) {
     ExpectHemFollowsTheFinger(level, "before a dip");
 
     // A dip with the same finger: into the left bucket, down past the first band and up again.
-    const float x = Level::ChannelX(*level.Buckets().front());
+    const float x = buckets::ChannelX(*level.Buckets().front());
     ASSERT_TRUE(level.finger.DragTo(g, {x, 1.0f}));
     ASSERT_TRUE(level.finger.DragTo(g, {x, -3.0f}, 0.05f));
     ASSERT_TRUE(level.garment->dippedIn);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "dyeshop/Buckets.h"
 #include "dyeshop/DI_Manager.h"
 #include "dyeshop/DI_Player.h"
 #include "platform/gfx/Renderer.h"
@@ -47,16 +48,14 @@ protected:
 
     SceneObject* BucketOf(const engine::Color& dye) {
         for (SceneObject* bucket : world_->scene().FindObjectsWithTag("Respawn"))
-            if (auto* r = bucket->GetComponent<engine::MeshRenderer>())
-                if (r->material() && engine::ColorsEqual(r->material()->color, dye)) return bucket;
+            if (buckets::HoldsDye(*bucket, dye)) return bucket;
         return nullptr;
     }
     // Sinks the garment's pivot `depth` under the dye of `dye` and lifts it out, as a finger would.
     bool Dip(const engine::Color& dye, float depth) {
         SceneObject* bucket = BucketOf(dye);
         if (bucket == nullptr) return false;
-        const engine::Bounds b = bucket->GetComponent<engine::Collider>()->bounds();
-        const float x = b.center.x < -2.0f ? b.max().x : b.center.x > 2.0f ? b.min().x : b.center.x;
+        const float x = buckets::ChannelX(*bucket);
         SceneObject& g = garment->gameObject();
         bool ok = finger_->DragTo(g, {x, kAbove});
         ok = ok && finger_->DragTo(g, {x, 0.3f - depth}, 0.05f);

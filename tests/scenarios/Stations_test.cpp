@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "dyeshop/Buckets.h"
 #include "dyeshop/DI_Manager.h"
 #include "dyeshop/DI_Player.h"
 #include "platform/animation/Animator.h"
@@ -381,7 +382,7 @@ TEST(Stations, AGarmentLeftDeepInTheDyeTravelsToTheStencilWithoutAJump) {
     shop.TapToStart();
     SceneObject& g = shop.garment->gameObject();
     const DI_Dye band = shop.garment->designatedColors[0];
-    const float x = Shop::ChannelX(*shop.BucketOf(band.dyeColor));
+    const float x = buckets::ChannelX(*shop.BucketOf(band.dyeColor));
     ASSERT_TRUE(shop.finger.DragTo(g, {x, Shop::kAbove}));
     constexpr float kDeep = 2.0f;
     ASSERT_TRUE(shop.finger.DragTo(g, {x, -kDeep}, 0.05f, 900, 4.0f));

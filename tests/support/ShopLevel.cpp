@@ -1,3 +1,4 @@
+#include "dyeshop/Buckets.h"
 #include "support/ShopLevel.h"
 
 #include <algorithm>
@@ -40,23 +41,15 @@ std::vector<engine::SceneObject*> ShopLevel::Buckets() {
 
 engine::SceneObject* ShopLevel::BucketOf(const engine::Color& dye) {
     for (engine::SceneObject* bucket : Buckets())
-        if (auto* renderer = bucket->GetComponent<engine::MeshRenderer>())
-            if (renderer->material() && engine::ColorsEqual(renderer->material()->color, dye)) return bucket;
+        if (buckets::HoldsDye(*bucket, dye)) return bucket;
     return nullptr;
-}
-
-float ShopLevel::ChannelX(engine::SceneObject& bucket) {
-    const engine::Bounds b = bucket.GetComponent<engine::Collider>()->bounds();
-    if (b.center.x < -2.0f) return b.max().x;
-    if (b.center.x > 2.0f) return b.min().x;
-    return b.center.x;
 }
 
 bool ShopLevel::Dip(const engine::Color& dye, float depth) {
     engine::SceneObject* bucket = BucketOf(dye);
     if (bucket == nullptr) return false;
     engine::SceneObject& g = garment->gameObject();
-    const float x = ChannelX(*bucket);
+    const float x = buckets::ChannelX(*bucket);
     bool ok = finger.DragTo(g, {x, kAbove});
     // Down to near the depth, then a careful creep, so the garment does not overshoot.
     ok = ok && finger.DragTo(g, {x, 0.3f - depth}, 0.05f, 900, validator::kSinkingStep);

@@ -40,9 +40,6 @@ public:
     // The buckets from left to right, and the one holding `dye`.
     std::vector<engine::SceneObject*> Buckets();
     engine::SceneObject* BucketOf(const engine::Color& dye);
-    // Where the garment can sink in a bucket: the dipping channel lies at the inner edge of a side
-    // bucket and in the middle of a central one.
-    static float ChannelX(engine::SceneObject& bucket);
 
     // Sinks the garment into the bucket of `dye` until its pivot is `depth` below the surface,
     // then pulls it up and out, as a player's finger would.
