@@ -3,6 +3,7 @@
 // earned), the sell button, and the banner that ends a bonus level.
 #include "dyeshop/DI_Manager.h"
 #include "dyeshop/DI_Player.h"
+#include "dyeshop/ShopColours.h"
 #include "dyeshop/Showing.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
@@ -18,7 +19,6 @@ namespace {
 using dyeshop::Show;
 using dyeshop::ShowWidget;
 
-constexpr engine::Color kGold{1.0f, 0.8389568f, 0.0f, 1.0f};
 constexpr engine::Color kCelebrityViolet{0.7109092f, 0.0509804f, 0.9411765f, 1.0f};
 constexpr int kCelebrities = 5;  // they take turns, one per celebrity sale
 
@@ -122,7 +122,7 @@ void DI_Manager::UpdateCelebrityInfo() {
     if (customerTxt) {
         customerTxt->text = "CELEBRITY OFFER";
         customerTxt->color = kCelebrityViolet;
-        customerTxt->outlineColor = kGold;
+        customerTxt->outlineColor = dyeshop::kCelebrityGold;
     }
     int32_t i = prefs().GetInt(prefkeys::kCelebIndex, 0);
     if (i < 0 || i >= kCelebrities) {
@@ -137,7 +137,7 @@ void DI_Manager::UpdateCelebrityInfo() {
         if (auto* stamp = soldStamp->GetComponentInChildren<engine::Image>(true)) stamp->sprite = exclusiveStampSprite;
     if (rewardPanel)
         if (engine::SceneObject* banner = rewardPanel->GetChild(0))
-            if (auto* image = banner->GetComponent<engine::Image>()) image->color = kGold;
+            if (auto* image = banner->GetComponent<engine::Image>()) image->color = dyeshop::kCelebrityGold;
 }
 
 void DI_Manager::EnableCelebrityPanel() {

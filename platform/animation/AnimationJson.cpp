@@ -6,55 +6,25 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/JsonText.h"
+
 namespace engine::animation_detail {
 namespace {
 
 // Animation files are small; anything larger is a wrong file, refused before a tree is built.
 constexpr size_t kMaxTextBytes = 16u << 20;
 
-// Listens to the parser only for its fault, which nlohmann reports with line and column.
-class ErrorListener final : public nlohmann::json_sax<Json> {
-public:
-    std::string message;
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& fault) override {
-        message = fault.what();
-        return false;
-    }
-};
-
-// nlohmann's text reads "[json.exception.parse_error.101] parse error at line 3, column 5: ...";
-// the place and the fault are what a designer needs.
-std::string SyntaxFault(std::string_view text) {
-    ErrorListener listener;
-    Json::sax_parse(text, &listener);
-    std::string message = listener.message;
-    const std::string marker = "parse error at ";
-    if (const size_t at = message.find(marker); at != std::string::npos) return message.substr(at + marker.size());
-    if (const size_t bracket = message.find("] "); bracket != std::string::npos) return message.substr(bracket + 2);
-    return message.empty() ? "not valid JSON" : message;
-}
-
 }  // namespace
 
 bool JsonReader::Parse(std::string_view text, Json& out) {
     if (text.size() > kMaxTextBytes) return Fail("document", "is larger than 16 MiB");
-    out = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (!out.is_discarded()) return true;
-    const std::string fault = SyntaxFault(text);
-    // The fault already starts with its place ("line 3, column 5: ...").
-    if (error_.empty()) error_ = file_ + ": " + fault;
+    JsonParse parsed = ParseJsonText(text);
+    if (!parsed.error) {
+        out = std::move(parsed.value);
+        return true;
+    }
+    // "walk.anim.json:3:5: not valid JSON (...)", as every other JSON file reports its place.
+    if (error_.empty()) error_ = file_ + ":" + parsed.error->Describe();
     return false;
 }
 

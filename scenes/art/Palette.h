@@ -4,14 +4,15 @@
 
 #include <array>
 
+#include "dyeshop/ShopColours.h"
 #include "platform/core/Math.h"
 
 namespace art {
 
 // Warm metallic gold: trims, glitter, the star burst.
 inline constexpr engine::Color kGold{1.0f, 0.82f, 0.3f, 1.0f};
-// The lit stars of the interface and the celebrity's colour.
-inline constexpr engine::Color kStarGold{1.0f, 0.84f, 0.0f, 1.0f};
+// The lit stars of the interface: the celebrity's gold, which the sale's rules also set.
+inline constexpr engine::Color kStarGold = dyeshop::kCelebrityGold;
 // The shop's wall colour, behind everything the cameras see.
 inline constexpr engine::Color kShopBackground{1.0f, 0.88f, 0.78f, 1.0f};
 

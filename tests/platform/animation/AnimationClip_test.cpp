@@ -130,8 +130,8 @@ TEST(AnimationClipFile, AFaultNamesTheFileThePlaceAndTheFault) {
         std::string expected;
     };
     const Case cases[] = {
-        {"{\"length\": 1,,}", "bad.anim.json: line 1, column 14: syntax error"},
-        {"", "bad.anim.json: line 1, column 1:"},
+        {"{\"length\": 1,,}", "bad.anim.json:1:14: not valid JSON (unexpected ','; expected string literal)"},
+        {"", "bad.anim.json:1:1: not valid JSON ("},
         {"[1, 2]", "bad.anim.json: document: must be an object"},
         {R"({"lop": true})", "document: unknown key \"lop\""},
         {R"({"length": -1})", "length: must be >= 0"},
@@ -181,7 +181,7 @@ TEST(AnimationClipFile, AFaultNamesTheFileThePlaceAndTheFault) {
     for (const Case& c : cases) {
         const engine::ClipResult result = engine::ParseAnimationClip(c.text, "bad.anim.json");
         EXPECT_FALSE(result) << c.text;
-        EXPECT_EQ(result.error.rfind("bad.anim.json: ", 0), 0u) << result.error;
+        EXPECT_EQ(result.error.rfind("bad.anim.json:", 0), 0u) << result.error;
         EXPECT_NE(result.error.find(c.expected), std::string::npos) << "text: " << c.text << "\nerror: " << result.error;
     }
 }
@@ -240,7 +240,7 @@ TEST(AnimatorControllerFile, AFaultNamesTheFileThePlaceAndTheFault) {
         std::string expected;
     };
     const Case cases[] = {
-        {"{", "bad.controller.json: line 1, column 2:"},
+        {"{", "bad.controller.json:1:2: not valid JSON ("},
         {R"({"states": []})", "states: a controller needs at least one state"},
         {R"({"state": [{"name": "A"}]})", "document: unknown key \"state\""},
         {R"({"states": [{"name": "A"}, {"name": "A"}]})", "states[1].name: \"A\" is declared twice"},
@@ -276,7 +276,7 @@ TEST(AnimatorControllerFile, AFaultNamesTheFileThePlaceAndTheFault) {
     for (const Case& c : cases) {
         const engine::ControllerResult result = engine::ParseAnimatorController(c.text, "bad.controller.json");
         EXPECT_FALSE(result) << c.text;
-        EXPECT_EQ(result.error.rfind("bad.controller.json: ", 0), 0u) << result.error;
+        EXPECT_EQ(result.error.rfind("bad.controller.json:", 0), 0u) << result.error;
         EXPECT_NE(result.error.find(c.expected), std::string::npos) << "text: " << c.text << "\nerror: " << result.error;
     }
 }
@@ -312,7 +312,7 @@ TEST(AnimationLibrary, AFaultyFolderNamesTheFile) {
          "b/Other.anim.json: a clip named \"Spin\" is already in "},
         {"missing clip", {{"Spin.anim.json", clip}, {"Top.controller.json", R"({"states": [{"name": "S", "clip": "Spinn"}]})"}},
          "Top.controller.json: states[0].clip: no clip named \"Spinn\""},
-        {"malformed clip", {{"Spin.anim.json", "{\"name\": }"}}, "Spin.anim.json: line 1, column 10:"},
+        {"malformed clip", {{"Spin.anim.json", "{\"name\": }"}}, "Spin.anim.json:1:10: not valid JSON (unexpected '}'"},
         {"duplicate controller",
          {{"Spin.anim.json", clip},
           {"a/Top.controller.json", R"({"states": [{"name": "S"}]})"},

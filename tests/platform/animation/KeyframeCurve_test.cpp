@@ -38,7 +38,7 @@ TEST(KeyframeCurve, FilesGiveAutomaticTangentsAndRefuseFaultsByPlace) {
         {R"({"keys": [{"time": 0}]})", "keys[0]: a key needs"},
         {R"({"keys": [{"time": 0, "value": "x"}]})", "keys[0].value"},
         {R"({"keys": [{"time": 0, "value": 1, "outTanget": 0}]})", "unknown key \"outTanget\""},
-        {"[1, 2", "line"},
+        {"[1, 2", "bad.curve.json:1:6: not valid JSON ("},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
