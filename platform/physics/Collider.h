@@ -121,13 +121,19 @@ private:
 // A shape from a mesh (by default its object's MeshFilter mesh, when it has one as the collider
 // is added). A convex collider is the mesh's convex hull; otherwise the triangles
 // themselves (static or kinematic only: a dynamic body or a trigger uses the hull and says so
-// once in the log). The world rebuilds the shape when the mesh's version moves (Mesh::MarkChanged)
-// and its vertices or triangles differ. Rays report the triangle and its UV.
+// once in the log). The shape is baked from the mesh as it is given: the world takes the mesh's
+// vertices and triangles at its next step after set_sharedMesh (or after the collider is added)
+// and keeps them, so a cloth or a behaviour moving the mesh's vertices afterwards does not move
+// the collider (nor cost a rebuild each step). Rebake() takes the shape again from the mesh as it
+// is then, for a collider meant to follow a mesh that changed. A change of the object's scale
+// rebuilds from the baked geometry. Rays report the baked triangle and its UV.
 class MeshCollider final : public Collider {
     ENGINE_COMPONENT(MeshCollider)
 public:
     const std::shared_ptr<Mesh>& sharedMesh() const { return sharedMesh_; }
     void set_sharedMesh(std::shared_ptr<Mesh> mesh);
+    // Bake the shape again from the mesh's present vertices and triangles (at the world's next step).
+    void Rebake() { ShapeChanged(); }
     bool convex() const { return convex_; }
     void set_convex(bool value);
     detail::ShapeDesc Describe() const override;

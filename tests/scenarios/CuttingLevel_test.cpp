@@ -16,6 +16,7 @@
 #include "cutting/TnD_CuttingManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/packages/slicing/Slicing.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics2d/Collider2D.h"
 #include "platform/window/CameraPictures.h"
 #include "scenes/DyeShopScene.h"
@@ -212,6 +213,32 @@ TEST(CuttingLevel, FinishingBeforeThePatternIsCutScoresAndPaysItsShare) {
         EXPECT_EQ(c.w.Find<GameController>()->currentMoney, 0);
         EXPECT_TRUE(c.Playing("TnD_LevelComplete_Buttons")) << "the way on comes up all the same";
         EXPECT_NE(c.w.scene().Find("Final Product"), nullptr);
+    }
+}
+
+// The offcuts of the whole path, falling as cloth onto the mat's face, come to rest on it: their
+// colliders keep the flat shape they were cut with while the cloth billows.
+TEST(CuttingLevel, TheOffcutsOfTheWholePathComeToRestOnTheMat) {
+    TempFolder folder;
+    CuttingLevel c(folder.path());
+    c.GoToCutting();
+    if (!c.pictures.contextMade()) GTEST_SKIP() << "no GL context for the fabric's picture";
+    c.HoldUntil(1000);
+    c.Seconds(4.0f);
+    engine::SceneObject* walls = c.manager->walls.Get();
+    ASSERT_NE(walls, nullptr);
+    ASSERT_TRUE(walls->activeInHierarchy());
+    const float face = walls->GetComponent<engine::BoxCollider>()->bounds().min().z;  // the mat's face, which gravity falls toward
+    engine::SceneObject* holder = c.w.scene().FindWithTag("Holder");
+    ASSERT_GE(holder->childCount(), 4) << "an offcut for each side of the pattern";
+    for (int i = 0; i < holder->childCount(); ++i) {
+        engine::SceneObject& offcut = *holder->GetChild(i);
+        SCOPED_TRACE(offcut.name() + " " + std::to_string(i));
+        const auto* body = offcut.GetComponent<engine::Rigidbody>();
+        ASSERT_NE(body, nullptr);
+        EXPECT_LT(glm::length(body->velocity()), 0.05f) << "still moving";
+        EXPECT_LT(offcut.transform().position().z, face) << "through the mat";
+        EXPECT_GT(offcut.transform().position().z, face - 1.0f) << "not on the mat";
     }
 }
 

@@ -74,6 +74,7 @@ void Sliceable2D::SetPiece(std::vector<Region2> regions, const UvMapping& uv, st
     regions_ = std::move(regions);
     uv_ = uv;
     material_ = std::move(material);
+    ++changes_;
 }
 
 void Sliceable2D::TakeOutline() {
@@ -317,11 +318,13 @@ void TrackedSlicer2D::AddBeforeSliceListener(Object& target, BeforeSliceListener
 void TrackedSlicer2D::OnEnable() {
     track_.clear();
     watches_.clear();
+    watchedChanges_ = ~uint64_t{0};
 }
 
 void TrackedSlicer2D::OnDisable() {
     track_.clear();
     watches_.clear();
+    watchedChanges_ = ~uint64_t{0};
 }
 
 void TrackedSlicer2D::LateUpdate() {
@@ -346,9 +349,9 @@ void TrackedSlicer2D::Forget(size_t count) {
     }
 }
 
-void TrackedSlicer2D::CheckAll() {
-    const size_t last = track_.size() - 1;
-    // Watch every sliceable in the scene; one seen for the first time starts from here.
+void TrackedSlicer2D::Rewatch(size_t last) {
+    watchedChanges_ = Sliceable2D::changes();
+    // One seen for the first time starts from here.
     std::vector<Watch> watches;
     for (Sliceable2D* s : scene()->FindObjectsOfType<Sliceable2D>()) {
         auto known = std::find_if(watches_.begin(), watches_.end(), [s](const Watch& w) { return w.sliceable == s; });
@@ -362,6 +365,11 @@ void TrackedSlicer2D::CheckAll() {
         }
     }
     watches_ = std::move(watches);
+}
+
+void TrackedSlicer2D::CheckAll() {
+    const size_t last = track_.size() - 1;
+    if (watchedChanges_ != Sliceable2D::changes()) Rewatch(last);
     for (size_t i = 0; i < watches_.size(); ++i) {
         Watch& w = watches_[i];
         Sliceable2D* s = w.sliceable.Get();

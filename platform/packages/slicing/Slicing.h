@@ -24,6 +24,7 @@
 //   that would leave fewer than two pieces cuts nothing. Holes stay holes.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -54,9 +55,13 @@ struct UvMapping {
     Vec2 At(const DVec2& local) const { return Vec2(origin + local * perUnit); }
 };
 
-class Sliceable2D final : public Component {
+// A behaviour only so that it hears being shown and hidden: slicers watch the sliceables that are
+// active and look for them again only when one appears, goes or gets a new outline.
+class Sliceable2D final : public Behaviour {
     ENGINE_COMPONENT(Sliceable2D)
 public:
+    // Moves whenever a sliceable anywhere is shown, hidden, removed or given a piece's outline.
+    static uint64_t changes() { return changes_; }
     SliceCentre centre = SliceCentre::Original;
     double minimumPieceArea = 1e-4;  // one square pixel of a 100-pixels-per-unit picture
     // The track is simplified this far (local units) before it cuts, as the traced outline is:
@@ -73,7 +78,11 @@ public:
     // What the slicer gives a piece.
     void SetPiece(std::vector<Region2> regions, const UvMapping& uv, std::shared_ptr<Material> material);
 
+    void OnEnable() override { ++changes_; }
+    void OnDisable() override { ++changes_; }
+
 private:
+    static inline uint64_t changes_ = 0;
     void TakeOutline();
     void TakeSpriteOutline();
     void TakeMeshOutline();
@@ -131,6 +140,8 @@ private:
     };
     void Record();
     void CheckAll();
+    // Watches the active sliceables afresh (keeping what it knew of those it watched already).
+    void Rewatch(size_t last);
     // Cuts `s` along track points [first, last]; true when it was cut.
     bool TryCut(Sliceable2D& s, size_t first, size_t last);
     void Forget(size_t count);
@@ -144,6 +155,7 @@ private:
     std::vector<Listener<BeforeSliceListener>> beforeSlice_;
     std::vector<Vec3> track_;
     std::vector<Watch> watches_;
+    uint64_t watchedChanges_ = ~uint64_t{0};  // Sliceable2D::changes() when watches_ was made
     int slicesMade_ = 0;
 };
 

@@ -61,9 +61,6 @@ void BulletWorld::BuildShape(ColliderRecord& c, bool convex) {
     c.shapeDirty = false;
     c.shape.reset();
     c.triangles.reset();
-    c.mesh.reset();
-    c.meshVertices.clear();
-    c.meshTriangles.clear();
     c.builtConvex = false;
     const ShapeDesc d = c.collider->Describe();
     c.scale = WorldScale(c.collider->gameObject());
@@ -87,36 +84,32 @@ void BulletWorld::BuildShape(ColliderRecord& c, bool convex) {
 }
 
 void BulletWorld::BuildMeshShape(ColliderRecord& c, const ShapeDesc& d, bool hull) {
-    const Mesh* mesh = d.mesh.get();
-    c.mesh = d.mesh;  // kept even when unusable, so that only a change brings it back
-    if (mesh == nullptr || mesh->vertices.empty()) {
-        LogWarning("physics", "the MeshCollider on " + NameOf(*c.collider) + " has no mesh: it is left out of the world");
-        if (mesh) c.meshVersion = mesh->version();
-        return;
+    if (c.rebake || c.mesh != d.mesh) {
+        BakeMesh(c, d.mesh);
+        if (c.meshVertices.empty())
+            LogWarning("physics", "the MeshCollider on " + NameOf(*c.collider) + " has no mesh: it is left out of the world");
     }
-    c.meshVersion = mesh->version();
-    c.meshVertices = mesh->vertices;
-    c.meshTriangles = mesh->triangles;
+    if (c.meshVertices.empty()) return;
     if (hull) {
         if (!d.convex && !c.warnedConvex) {
             LogWarning("physics", "the MeshCollider on " + NameOf(*c.collider) +
                                       " is not convex: a trigger or a dynamic body uses its convex hull");
             c.warnedConvex = true;
         }
-        c.shape = HullShape(mesh->vertices, c.scale);
+        c.shape = HullShape(c.meshVertices, c.scale);
         c.builtConvex = true;
         return;
     }
     auto data = std::make_unique<TriangleData>();
-    const size_t count = mesh->vertices.size();
-    for (const Vec3& v : mesh->vertices) {
+    const size_t count = c.meshVertices.size();
+    for (const Vec3& v : c.meshVertices) {
         Vec3 p = v * c.scale;
         data->vertices.insert(data->vertices.end(), {p.x, p.y, p.z});
     }
     // A mirroring scale turns the triangles over; swap two corners to keep their fronts outward.
     const bool mirrored = c.scale.x * c.scale.y * c.scale.z < 0.0f;
     bool skipped = false;
-    const auto& t = mesh->triangles;
+    const auto& t = c.meshTriangles;
     for (size_t i = 0; i + 2 < t.size(); i += 3) {
         if (t[i] >= count || t[i + 1] >= count || t[i + 2] >= count) {
             skipped = true;
@@ -141,17 +134,17 @@ void BulletWorld::BuildMeshShape(ColliderRecord& c, const ShapeDesc& d, bool hul
     c.triangles = std::move(data);
 }
 
-bool BulletWorld::MeshGeometryChanged(ColliderRecord& c) {
-    const std::shared_ptr<Mesh>& mesh = c.meshCollider->sharedMesh();
-    if (mesh.get() != c.mesh.get()) return mesh != nullptr || c.mesh != nullptr;
-    if (!mesh || mesh->version() == c.meshVersion) return false;
-    // The version also moves when only colours change (the dyed garment, every step): rebuild only
-    // when the geometry differs.
-    if (mesh->vertices == c.meshVertices && mesh->triangles == c.meshTriangles) {
-        c.meshVersion = mesh->version();
-        return false;
+// The geometry the shape is built from, copied once: later changes to the mesh do not reach it.
+void BulletWorld::BakeMesh(ColliderRecord& c, const std::shared_ptr<Mesh>& mesh) {
+    c.rebake = false;
+    c.mesh = mesh;
+    if (mesh) {
+        c.meshVertices = mesh->vertices;
+        c.meshTriangles = mesh->triangles;
+    } else {
+        c.meshVertices.clear();
+        c.meshTriangles.clear();
     }
-    return true;
 }
 
 }  // namespace engine::detail

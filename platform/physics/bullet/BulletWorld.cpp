@@ -127,6 +127,7 @@ void BulletWorld::RemoveCollider(ColliderRecord& record, bool notify) {
 
 void BulletWorld::ColliderChanged(ColliderRecord& record) {
     record.shapeDirty = true;
+    record.rebake = true;
     dirty_ = true;
 }
 
@@ -280,7 +281,7 @@ void BulletWorld::PollChanges() {
             c.replace = true;
             dirty_ = true;
         }
-        if (scale != c.scale || (c.meshCollider != nullptr && MeshGeometryChanged(c))) {
+        if (scale != c.scale) {
             c.shapeDirty = true;
             dirty_ = true;
         }

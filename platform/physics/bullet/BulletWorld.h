@@ -85,10 +85,10 @@ struct ColliderRecord {
     // The shape as built, and what it was built from.
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<TriangleData> triangles;  // a non-convex mesh's data, which `shape` reads
-    std::shared_ptr<Mesh> mesh;               // the mesh it was built from
-    uint64_t meshVersion = 0;
-    std::vector<Vec3> meshVertices;           // copies, to tell a real change from a colour change
+    std::shared_ptr<Mesh> mesh;               // the mesh it was baked from
+    std::vector<Vec3> meshVertices;           // the geometry as baked, which the shape and rays use
     std::vector<uint32_t> meshTriangles;
+    bool rebake = true;                       // take the geometry from the mesh again at the next build
     Vec3 scale{1.0f};          // the object's world scale it was built for
     Vec3 center{0.0f};         // the shape's centre in the object's frame (scaled)
     bool builtConvex = false;  // a mesh built as its hull
@@ -228,7 +228,7 @@ private:
     // Shapes (BulletShapes.cpp).
     void BuildShape(ColliderRecord& c, bool convex);
     void BuildMeshShape(ColliderRecord& c, const ShapeDesc& d, bool hull);
-    bool MeshGeometryChanged(ColliderRecord& c);
+    static void BakeMesh(ColliderRecord& c, const std::shared_ptr<Mesh>& mesh);
 
     // Contacts (BulletContacts.cpp).
     void DetectTriggers(std::vector<ContactEvent>& events);

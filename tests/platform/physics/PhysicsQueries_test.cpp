@@ -159,6 +159,30 @@ TEST(PhysicsQueries, AMeshColliderHitGivesTheTriangleAndItsInterpolatedUV) {
     EXPECT_FALSE(physics.Raycast(Vec3(1.0f, -5.0f, -1.0f), Vec3(0, 1, 0)));
 }
 
+// A mesh collider keeps the shape it was given: a cloth moving the mesh's vertices afterwards
+// does not move it, a new scale rebuilds it from that shape, and Rebake takes the mesh as it is.
+TEST(PhysicsQueries, AMeshColliderKeepsTheShapeItWasGivenUntilRebaked) {
+    World world([](Scene& s) {
+        s.CreateObject("sheet").AddComponent<MeshCollider>().set_sharedMesh(engine::Mesh::Plane(2.0f, 2.0f, 2, 2));
+    });
+    SceneObject& sheet = *world.scene().Find("sheet");
+    auto& collider = *sheet.GetComponent<MeshCollider>();
+    const auto distance = [&] {
+        RaycastHit hit;
+        world.Step();
+        return PhysicsWorld::For(world.scene()).Raycast(Vec3(0.2f, 5.0f, 0.2f), Vec3(0, -1, 0), &hit) ? hit.distance
+                                                                                                   : -1.0f;
+    };
+    EXPECT_NEAR(distance(), 5.0f, 1e-3f);
+    for (Vec3& v : collider.sharedMesh()->vertices) v.y += 1.0f;  // the sheet lifted by 1 m
+    collider.sharedMesh()->MarkChanged();
+    EXPECT_NEAR(distance(), 5.0f, 1e-3f) << "the lifted mesh moved the baked collider";
+    sheet.transform().set_localScale({1.0f, 2.0f, 1.0f});
+    EXPECT_NEAR(distance(), 5.0f, 1e-3f) << "a new scale rebuilt the shape from the lifted mesh";
+    collider.Rebake();
+    EXPECT_NEAR(distance(), 3.0f, 1e-3f) << "rebaked, the collider takes the lifted mesh at twice its height";
+}
+
 TEST(PhysicsQueries, AConvexMeshColliderHitAlsoGivesItsTriangle) {
     World world([](Scene& s) {
         auto& c = s.CreateObject("crate").AddComponent<MeshCollider>();

@@ -187,6 +187,29 @@ TEST(Slicing, APieceCanBeCutAgain) {
     EXPECT_EQ(c.backups, 2);
 }
 
+// The slicer keeps its list of fabrics as they come and go: one laid down after a slice is cut,
+// a hidden one is not, and it is cut once shown again.
+TEST(Slicing, FabricsLaidDownHiddenOrShownAfterASliceAreWatchedAsTheyAre) {
+    Cutting c(Rectangle(400, 200));
+    c.Walk({{0, 2}, {0, -2}});
+    ASSERT_EQ(c.results.size(), 1u);
+    Fabric(c.world.scene(), Rectangle(200, 200), "Late").transform().set_position({0, 5, 0});
+    SceneObject& hidden = Fabric(c.world.scene(), Rectangle(200, 200), "Hidden");
+    hidden.transform().set_position({0, -5, 0});
+    hidden.SetActive(false);
+    const auto cutAt = [&](size_t i) { return c.results.at(i).pieces.at(0)->transform().position().y; };
+    c.Walk({{-5, -2}, {-5, 5}, {5, 5}});
+    ASSERT_EQ(c.results.size(), 2u) << "the fabric laid down after the slice was not cut";
+    EXPECT_FLOAT_EQ(cutAt(1), 5.0f);
+    c.Walk({{5, -5}, {-5, -5}});
+    EXPECT_EQ(c.results.size(), 2u) << "a hidden fabric was cut";
+    hidden.SetActive(true);
+    c.world.Step();
+    c.Walk({{5, -5}});
+    ASSERT_EQ(c.results.size(), 3u) << "the fabric shown again was not cut";
+    EXPECT_FLOAT_EQ(cutAt(2), -5.0f);
+}
+
 TEST(Slicing, ACutThroughAShapeWithAHoleKeepsTheHole) {
     // A 3 x 3 unit square with a 1 x 1 hole in the middle.
     auto tex = Picture(300, 300, [](int x, int y) { return !(x >= 100 && x < 200 && y >= 100 && y < 200); });
