@@ -11,8 +11,9 @@
 //   parts of one slider (its handle rides on its fill); and the pairs of kDrawnOnPurpose. The
 //   popups that fly over the interface for a second (praise and cash) are left out.
 // - The garment's box on the screen lies within the screen and overlaps nothing but the aiming
-//   markers that the stations put on it (the aim, the burn warning); in the ironing view and the bonus series' view the room's
-//   walls reach above the top of the screen.
+//   markers that the stations put on it (the aim, the burn warning); in the cutting level the
+//   garment is the shirt, then the fabric it becomes, then the finished product. In the ironing
+//   view and the bonus series' view the room's walls reach above the top of the screen.
 // With DYESHOP_LAYOUT_SHOTS naming a folder, each state is also written there as a PNG.
 #include <gtest/gtest.h>
 
@@ -21,26 +22,36 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "behaviours/BezierFollowScript.h"
 #include "bonus/BonusManager.h"
+#include "bonus/TnD_BonusObject.h"
+#include "cutting/TnD_CuttingLevel.h"
+#include "cutting/TnD_CuttingManager.h"
 #include "dyeshop/DI_Manager.h"
 #include "dyeshop/DI_Player.h"
 #include "platform/gfx/Renderer.h"
+#include "platform/packages/slicing/Slicing.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderers.h"
+#include "platform/render/Sprite.h"
 #include "platform/ui/Widgets.h"
 #include "platform/window/GlContext.h"
+#include "scenes/DyeShopScene.h"
 #include "shell/UIController.h"
 #include "support/ShopLevel.h"
 
 using engine::PixelRect;
 using engine::SceneObject;
 using engine::Vec3;
+using testing_support::Finger;
+using testing_support::GameWorld;
 using testing_support::ShopLevel;
 using testing_support::TempFolder;
 
@@ -116,6 +127,51 @@ std::optional<PixelRect> ScreenBox(const engine::Camera& camera, const engine::B
     return box;
 }
 
+// The box around what `object` and its tree draw in the world: its meshes, skinned meshes and
+// sprites that show, a sprite by its shape (a picture's clear margin is not the garment); nothing
+// when it draws none.
+std::optional<engine::Bounds> DrawnBox(const SceneObject& object) {
+    std::optional<engine::Bounds> box;
+    auto add = [&](const Vec3& p) {
+        if (!box) box = engine::Bounds{p, Vec3(0.0f)};
+        box->Encapsulate(p);
+    };
+    auto addBox = [&](const auto* renderer) {
+        if (!renderer->enabled) return;
+        add(renderer->bounds().min());
+        add(renderer->bounds().max());
+    };
+    for (const auto* r : object.GetComponentsInChildren<engine::MeshRenderer>()) addBox(r);
+    for (const auto* r : object.GetComponentsInChildren<engine::SkinnedMeshRenderer>()) addBox(r);
+    for (const auto* r : object.GetComponentsInChildren<engine::SpriteRenderer>()) {
+        if (!r->enabled || !r->sprite) continue;
+        for (const engine::Vec2& v : r->sprite->vertices()) add(r->gameObject().transform().TransformPoint(Vec3(v, 0.0f)));
+    }
+    return box;
+}
+
+// The cutting bonus level, with a finger to play it and the camera's pictures that make its fabric.
+struct CuttingLevel {
+    CuttingLevel(const std::filesystem::path& folder, engine::Screen screen) : w(folder, 10, 1, screen), finger(w) {
+        w.Step(2);
+        garment = w.Find<TnD_BonusObject>();
+        manager = w.Find<TnD_CuttingManager>();
+    }
+    void Seconds(float s) { w.Step(static_cast<int>(s * 60.0f + 0.5f)); }
+    // Down into the bucket at `x` to `depth` below the dye and back out, slowly enough to dye.
+    void Dip(float x, float depth) {
+        engine::SceneObject& g = garment->gameObject();
+        EXPECT_TRUE(finger.DragTo(g, {x, 1.0f}, 0.05f));
+        EXPECT_TRUE(finger.DragTo(g, {x, -depth}, 0.05f, 900, 12.0f));
+        EXPECT_TRUE(finger.DragTo(g, {x, 1.0f}, 0.05f, 900, 12.0f));
+        finger.Release();
+    }
+    GameWorld w;
+    Finger finger;
+    TnD_BonusObject* garment = nullptr;
+    TnD_CuttingManager* manager = nullptr;
+};
+
 class ShopLayout : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -141,17 +197,41 @@ protected:
     ShopLevel& Open(int scene, engine::Screen screen, const std::string& store = "") {
         folder_ = std::make_unique<TempFolder>();
         if (!store.empty()) std::ofstream(folder_->path() / "prefs.json", std::ios::trunc) << store;
+        cutting_.reset();
         level_ = std::make_unique<ShopLevel>(folder_->path(), scene, screen);
-        where_ = "scene " + std::to_string(scene) + " at " + std::to_string(screen.width) + "x" +
-                 std::to_string(screen.height);
+        Watch(level_->w, *level_->m->ui, level_->garment ? level_->garment->meshObj.Get() : nullptr);
+        markers_ = {level_->m->crossheir.Get(), level_->m->ironMeter.Get()};
         return *level_;
     }
+
+    // Launches the cutting level on `screen`; its fabric is a picture this test's renderer takes.
+    CuttingLevel& OpenCutting(engine::Screen screen) {
+        folder_ = std::make_unique<TempFolder>();
+        level_.reset();
+        cutting_ = std::make_unique<CuttingLevel>(folder_->path(), screen);
+        UIController* ui = cutting_->w.Find<UIController>();
+        EXPECT_TRUE(ui != nullptr && cutting_->garment != nullptr && cutting_->manager != nullptr);
+        Watch(cutting_->w, *ui, &cutting_->garment->gameObject());
+        markers_.clear();
+        return *cutting_;
+    }
+
+    // The world looked at, its popups, and what the garment is now (nothing: no garment to look at).
+    void Watch(GameWorld& world, const UIController& ui, const SceneObject* garment) {
+        world_ = &world;
+        popups_ = ui.expressionStaticHolder.Get();
+        garment_ = garment;
+        const engine::Screen screen = world.engine().screen();
+        where_ = "scene " + std::to_string(world.sceneIndex()) + " at " + std::to_string(screen.width) + "x" +
+                 std::to_string(screen.height);
+    }
+    void Watch(const SceneObject* garment) { garment_ = garment; }
 
     // Looks at the screen as it stands and reports every fault of the rules above.
     void Look(const std::string& state, bool garmentShown = true) {
         SCOPED_TRACE(where_ + ", " + state);
-        engine::Scene& scene = level_->w.scene();
-        const engine::Screen screen = level_->w.engine().screen();
+        engine::Scene& scene = world_->scene();
+        const engine::Screen screen = world_->engine().screen();
         // The interface is laid out in screen pixels whatever the picture's size: a small picture
         // is enough to learn what was drawn; one kept is drawn at half the screen's size.
         const char* shots = std::getenv("DYESHOP_LAYOUT_SHOTS");
@@ -159,13 +239,12 @@ protected:
         auto picture = renderer_->CaptureScene(scene, screen.width / shrink, screen.height / shrink);
         if (shots) {
             const std::string file = std::string(shots) + "/layout-" + state + "-" + std::to_string(screen.width) + "x" +
-                                     std::to_string(screen.height) + "-scene" + std::to_string(level_->w.sceneIndex()) + ".png";
+                                     std::to_string(screen.height) + "-scene" + std::to_string(world_->sceneIndex()) + ".png";
             EXPECT_TRUE(engine::WritePng(*picture, file));
         }
-        const SceneObject* popups = level_->m->ui->expressionStaticHolder.Get();
         std::vector<engine::DrawnWidget> shown;
         for (const auto& d : renderer_->DrawnInterface())
-            if (!IsAncestor(popups, d.object)) shown.push_back(d);
+            if (!IsAncestor(popups_, d.object)) shown.push_back(d);
         for (size_t i = 0; i < shown.size(); ++i) {
             EXPECT_TRUE(OnScreen(shown[i].rect, screen))
                 << NameOf(shown[i].object) << " " << Describe(shown[i].rect) << " leaves the screen";
@@ -183,17 +262,17 @@ protected:
     }
 
     void LookAtGarment(const std::vector<engine::DrawnWidget>& shown, const engine::Screen& screen) {
-        const engine::Camera* camera = engine::Camera::main(level_->w.scene());
+        const engine::Camera* camera = engine::Camera::main(world_->scene());
         ASSERT_NE(camera, nullptr);
-        const auto* renderer = level_->garment->meshObj->GetComponent<engine::MeshRenderer>();
-        ASSERT_NE(renderer, nullptr);
-        const auto box = ScreenBox(*camera, renderer->bounds());
+        ASSERT_NE(garment_, nullptr);
+        const auto drawn = DrawnBox(*garment_);
+        ASSERT_TRUE(drawn.has_value()) << "the garment " << garment_->name() << " draws nothing";
+        const auto box = ScreenBox(*camera, *drawn);
         ASSERT_TRUE(box.has_value()) << "the garment is behind the camera";
         EXPECT_TRUE(OnScreen(*box, screen)) << "the garment " << Describe(*box) << " is not whole on the screen";
         // The markers the stations put on the garment: the aim, and the burn warning round the iron.
-        const SceneObject* markers[] = {level_->m->crossheir.Get(), level_->m->ironMeter.Get()};
         for (const auto& d : shown) {
-            if (std::any_of(std::begin(markers), std::end(markers),
+            if (std::any_of(markers_.begin(), markers_.end(),
                             [&](const SceneObject* marker) { return marker == d.object || IsAncestor(marker, d.object); }))
                 continue;
             EXPECT_FALSE(Overlaps(*box, d.rect))
@@ -273,6 +352,11 @@ protected:
 
     std::unique_ptr<TempFolder> folder_;
     std::unique_ptr<ShopLevel> level_;
+    std::unique_ptr<CuttingLevel> cutting_;
+    GameWorld* world_ = nullptr;
+    const SceneObject* popups_ = nullptr;
+    const SceneObject* garment_ = nullptr;
+    std::vector<const SceneObject*> markers_;
     std::string where_;
     static inline std::unique_ptr<engine::GlContext> context_;
     static inline std::unique_ptr<engine::GlRenderer> renderer_;
@@ -417,5 +501,50 @@ TEST_F(ShopLayout, TheGlidersFinishAndTheSeriesEndScreenLeaveNothingOverlapping)
             ASSERT_TRUE(l.m->ui->levelCompleteText->text == "BONUS FAILED!");
             Look("series-failed", false);
         }
+    }
+}
+
+// The cutting level shares the shop's interface and adds its own: the tip, the cutting button, the
+// undo, restart and finish buttons under the fabric, and the scored cut on the level-complete
+// panel with the product revealed between the score and the income.
+TEST_F(ShopLayout, TheCuttingLevelFromDyeingToTheRevealedProductLeavesNothingOverlapping) {
+    renderer_->InstallCameraHook();  // the fabric is this renderer's picture of the shirt
+    for (const engine::Screen& screen : kScreens) {
+        CuttingLevel& c = OpenCutting(screen);
+        c.Seconds(0.5f);
+        Look("cut-start");
+        c.finger.Click("startTap");
+        c.w.Step();
+        Look("cut-dye");
+        c.Dip(dyeshop_set::BucketX(0, 3) + 0.9f, 4.0f);
+        c.Dip(dyeshop_set::BucketX(1, 3), 2.0f);
+        c.Seconds(1.0f);
+        Look("cut-dyed");
+        c.finger.Click("cuttingBtn");
+        c.Seconds(2.7f);  // the picture, then the fabric laid on the mat and the scissor let go
+        SceneObject* fabric = c.w.scene().FindWithTag("Fabric");
+        ASSERT_NE(fabric, nullptr);
+        Watch(fabric);
+        Look("cut-fabric");
+        // Mid-cut: the finger held, the scissor across the fabric with its trail and wool.
+        const auto* slicer = c.manager->Scissor->GetComponent<engine::slicing::TrackedSlicer2D>();
+        ASSERT_NE(slicer, nullptr);
+        c.finger.Press({540, 700});
+        for (int f = 0; f < 60 * 30 && slicer->slicesMade() < 2; ++f) c.w.Step();
+        c.Seconds(0.3f);
+        Watch(c.w.scene().FindWithTag("Fabric"));
+        Look("cut-scissor");
+        const auto* path = c.manager->Scissor->GetComponent<BezierFollowScript>();
+        ASSERT_NE(path, nullptr);
+        for (int f = 0; f < 60 * 60 && !path->hasEnded; ++f) c.w.Step();
+        c.finger.Release();
+        c.Seconds(0.5f);
+        c.finger.Click("finishBtn");
+        c.Seconds(TnD_CuttingLevel::kRevealSeconds + 2.5f);  // the reveal, then the income's count-up
+        SceneObject* product = c.w.scene().Find("Final Product");
+        ASSERT_NE(product, nullptr);
+        Watch(product);
+        Look("cut-complete");
+        EXPECT_EQ(c.w.Find<UIController>()->levelCompleteText->text, "100% MATCH!");
     }
 }
