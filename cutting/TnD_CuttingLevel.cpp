@@ -105,6 +105,11 @@ void TnD_CuttingLevel::OnRestartButton() {
     SceneObject* before = manager->resetSprite.Get();
     manager->RestartCutting();
     if (!manager->resetSprite || manager->resetSprite.Get() == before) return;  // refused
+    // The cuts before the restart are gone for good: an undo now has nothing to bring back (it
+    // restarts, which the fresh fabric refuses while it is uncut).
+    for (auto& backup : manager->backups)
+        if (backup) scene()->Destroy(*backup);
+    manager->backups.clear();
     cutsStanding = 0;
     RewindScissor(0.0f);
 }

@@ -7,7 +7,8 @@
 // - Once the scissor is let go, the undo, restart and finish buttons show. The scissor only runs
 //   forward along its path, crossing the fabric once per side of the pattern; so that a cut taken
 //   back can be cut again, undo and restart also take the scissor back to where the crossing they
-//   undid began (the start of the path after a restart), with its track forgotten.
+//   undid began (the start of the path after a restart), with its track forgotten. A restart
+//   drops the backups of the cuts before it, so an undo never brings back a fabric it replaced.
 // - Finish scores the fabric as it stands (`CalculateMatch`), then builds and reveals the product
 //   (`FinishCut`). When the reveal is over, the level-complete panel shows "NN% MATCH!" with end
 //   stars by the score, and the score's share of the level's reward is paid: counted up on the

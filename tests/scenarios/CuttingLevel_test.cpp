@@ -183,9 +183,13 @@ TEST(CuttingLevel, UndoAndRestartTakeTheScissorBackWithTheCut) {
     EXPECT_EQ(c.level->cutsStanding, 0);
     ASSERT_TRUE(c.manager->resetSprite);
     EXPECT_NE(c.manager->resetSprite->GetComponent<engine::SpriteRenderer>(), nullptr) << "an uncut fabric";
+    EXPECT_TRUE(c.manager->backups.empty()) << "the cuts before the restart are gone";
     c.Seconds(1.2f);
     c.finger.Click("restartBtn");  // refused: the fresh fabric is still uncut
     EXPECT_NEAR(c.follow->distanceTravelled, 2.0f * step, 1e-3f) << "only the tap's own step";
+    c.finger.Click("undoBtn");  // nothing to undo: a restart, refused as well
+    EXPECT_NEAR(c.follow->distanceTravelled, 3.0f * step, 1e-3f);
+    EXPECT_EQ(c.manager->originalsHolder->GetChild(0), c.manager->resetSprite.Get()) << "the fresh fabric stays";
     c.HoldUntil(4);
     EXPECT_EQ(c.level->cutsStanding, 1) << "the scissor cuts the fresh fabric from the start";
 }
