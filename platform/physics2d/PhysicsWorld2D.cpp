@@ -20,9 +20,11 @@
 #include <array>
 #include <cmath>
 #include <compare>
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <tuple>
 
@@ -237,6 +239,23 @@ struct PhysicsWorld2D::Impl final : b2ContactListener {
     bool listening = true;                        // false while we destroy shapes ourselves: we forget those touches
     bool tearingDown = false;
     bool draining = false;
+
+    // Kept from step to step so that a contact staying on costs no allocation.
+    struct StayPoints {
+        PairKey key;
+        std::array<ContactPoint2D, kMaxContactPoints> points{};
+        size_t count = 0;
+    };
+    std::vector<PairKey> staying;        // this step's pairs that stay, sorted
+    std::vector<StayPoints> stayPoints;  // their contact points, normals from low toward high
+    // What a report hands its receivers, one per nesting of reports (a receiver's callback may end
+    // other contacts, which report at once); a deque, so a deeper one never moves a shallower one.
+    struct ReportScratch {
+        std::vector<std::shared_ptr<Component>> components;
+        Collision2D collision;
+    };
+    std::deque<ReportScratch> scratch;
+    size_t reportDepth = 0;
 
     // ---- Bodies ----------------------------------------------------------------------------
 
@@ -710,16 +729,16 @@ struct PhysicsWorld2D::Impl final : b2ContactListener {
         auto low = colliders.find(key.low), high = colliders.find(key.high);
         if (low == colliders.end() || high == colliders.end()) return;
         Party a = PartyOf(*low->second), b = PartyOf(*high->second);
+        const PairKey pair = key;
         const std::vector<ContactPoint2D> contacts = it->second.contacts;
         const Vec2 relative = it->second.relativeVelocity;
         // The enter stops reaching behaviours once the pair has ended meanwhile.
-        auto stillOn = [this, key] { return pairs.count(key) > 0; };
         it->second.toLow = true;
-        Notify(a, b, key.trigger, Phase::Enter, Flipped(contacts), relative, stillOn);
-        it = pairs.find(key);
+        Notify(a, b, &pair, Phase::Enter, contacts, true, relative);
+        it = pairs.find(pair);
         if (it == pairs.end()) return;
         it->second.toHigh = true;
-        Notify(b, a, key.trigger, Phase::Enter, contacts, -relative, stillOn);
+        Notify(b, a, &pair, Phase::Enter, contacts, false, -relative);
     }
 
     void DeliverExit(const PairKey& key) {
@@ -737,19 +756,19 @@ struct PhysicsWorld2D::Impl final : b2ContactListener {
 
     // Each side that heard the enter hears the exit.
     void DeliverExit(const Party& low, const Party& high, const PairState& state, bool trigger) {
-        auto always = [] { return true; };
-        if (state.toLow) Notify(low, high, trigger, Phase::Exit, {}, high.velocity - low.velocity, always);
-        if (state.toHigh) Notify(high, low, trigger, Phase::Exit, {}, low.velocity - high.velocity, always);
+        const PairKey any{0, 0, trigger};  // exits reach every side that heard the enter
+        if (state.toLow) Notify(low, high, &any, Phase::Exit, {}, false, high.velocity - low.velocity, false);
+        if (state.toHigh) Notify(high, low, &any, Phase::Exit, {}, false, low.velocity - high.velocity, false);
     }
 
     // Every pair that still touches after this step and began in an earlier one hears a stay, in
     // pair order, on each side that heard its enter; solid pairs with where they touch now.
     void DeliverStays() {
-        std::vector<PairKey> staying;
+        staying.clear();
         for (const auto& [key, state] : pairs)
             if (state.reported && state.delivered() && state.beganInStep != stepCount) staying.push_back(key);
         if (staying.empty() || tearingDown) return;
-        std::map<PairKey, std::vector<ContactPoint2D>> touching;  // normals from low toward high
+        stayPoints.clear();
         for (b2Contact* c = world.GetContactList(); c != nullptr; c = c->GetNext()) {
             if (!c->IsTouching() || c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) continue;
             const PairKey key = KeyFor(c->GetFixtureA(), c->GetFixtureB());
@@ -758,9 +777,9 @@ struct PhysicsWorld2D::Impl final : b2ContactListener {
             c->GetWorldManifold(&manifold);
             Vec2 normal = FromB2(manifold.normal);
             if (RecordOf(c->GetFixtureA())->id != key.low) normal = -normal;
-            auto& points = touching[key];
-            for (int32 i = 0; i < c->GetManifold()->pointCount && points.size() < kMaxContactPoints; ++i)
-                points.push_back({FromB2(manifold.points[i]), normal});
+            StayPoints& entry = PointsFor(key);
+            for (int32 i = 0; i < c->GetManifold()->pointCount && entry.count < kMaxContactPoints; ++i)
+                entry.points[entry.count++] = {FromB2(manifold.points[i]), normal};
         }
         for (const PairKey& key : staying) {
             auto it = pairs.find(key);
@@ -769,38 +788,59 @@ struct PhysicsWorld2D::Impl final : b2ContactListener {
             if (low == colliders.end() || high == colliders.end()) continue;
             const bool toLow = it->second.toLow, toHigh = it->second.toHigh;
             Party a = PartyOf(*low->second), b = PartyOf(*high->second);
-            const std::vector<ContactPoint2D>& points = touching[key];
-            auto stillOn = [this, key] { return pairs.count(key) > 0; };
-            if (toLow) Notify(a, b, key.trigger, Phase::Stay, Flipped(points), b.velocity - a.velocity, stillOn);
-            if (toHigh && pairs.count(key)) Notify(b, a, key.trigger, Phase::Stay, points, a.velocity - b.velocity, stillOn);
+            std::span<const ContactPoint2D> points;
+            for (const StayPoints& entry : stayPoints)
+                if (entry.key == key) points = {entry.points.data(), entry.count};
+            if (toLow) Notify(a, b, &key, Phase::Stay, points, true, b.velocity - a.velocity);
+            if (toHigh && pairs.count(key)) Notify(b, a, &key, Phase::Stay, points, false, a.velocity - b.velocity);
         }
     }
 
-    static std::vector<ContactPoint2D> Flipped(std::vector<ContactPoint2D> contacts) {
-        for (auto& c : contacts) c.normal = -c.normal;
-        return contacts;
+    StayPoints& PointsFor(const PairKey& key) {
+        for (StayPoints& entry : stayPoints)
+            if (entry.key == key) return entry;
+        stayPoints.push_back({key});
+        return stayPoints.back();
     }
 
     // Tells every active behaviour of `self`'s object (and of its body's object) about `other`.
     enum class Phase { Enter, Stay, Exit };
 
-    void Notify(const Party& self, const Party& other, bool trigger, Phase phase, std::vector<ContactPoint2D> contacts,
-                Vec2 relativeVelocity, const std::function<bool()>& stillOn) {
-        Collision2D collision;
+    // `pair` is the contact reported: the report stops once it has ended meanwhile (`live` off: an
+    // exit, which reaches every receiver). The normals are turned round with `flip`.
+    void Notify(const Party& self, const Party& other, const PairKey* pair, Phase phase,
+                std::span<const ContactPoint2D> contacts, bool flip, Vec2 relativeVelocity, bool live = true) {
+        if (reportDepth == scratch.size()) scratch.emplace_back();
+        ReportScratch& mine = scratch[reportDepth++];
+        struct Leave {
+            Impl& impl;
+            ReportScratch& mine;
+            ~Leave() {
+                mine.components.clear();
+                --impl.reportDepth;
+            }
+        } leave{*this, mine};
+        const bool trigger = pair->trigger;
+        Collision2D& collision = mine.collision;
         collision.collider = other.collider;
         collision.otherCollider = self.collider;
         collision.rigidbody = other.body;
         collision.gameObject = &other.collider->gameObject();
-        collision.contacts = std::move(contacts);
+        collision.contacts.assign(contacts.begin(), contacts.end());
+        if (flip)
+            for (auto& c : collision.contacts) c.normal = -c.normal;
         collision.relativeVelocity = relativeVelocity;
-        std::vector<SceneObject*> receivers{&self.collider->gameObject()};
-        if (self.body && &self.body->gameObject() != receivers.front()) receivers.push_back(&self.body->gameObject());
+        SceneObject* receivers[2] = {&self.collider->gameObject(), nullptr};
+        if (self.body && &self.body->gameObject() != receivers[0]) receivers[1] = &self.body->gameObject();
         for (SceneObject* object : receivers) {
-            auto components = object->components();
+            if (object == nullptr) continue;
+            // A copy of the list: a callback may add or remove components while we walk.
+            auto& components = mine.components;
+            components.assign(object->components().begin(), object->components().end());
             for (auto& component : components) {
                 auto* b = dynamic_cast<Behaviour*>(component.get());
                 if (b == nullptr || !b->isActiveAndEnabled()) continue;
-                if (tearingDown || !stillOn()) return;
+                if (tearingDown || (live && pairs.count(*pair) == 0)) return;
                 switch (phase) {
                     case Phase::Enter:
                         trigger ? b->OnTriggerEnter2D(*other.collider) : b->OnCollisionEnter2D(collision);

@@ -605,13 +605,27 @@ class StayLog final : public Behaviour {
 public:
     int enters = 0, triggerStays = 0, collisionStays = 0, exits = 0;
     int staysAtEnter = -1;  // stays heard when the enter came
-    std::vector<engine::ContactPoint2D> lastContacts;
+    std::vector<engine::ContactPoint2D> firstContacts, lastContacts;
     void OnCollisionEnter2D(const Collision2D&) override { ++enters, staysAtEnter = collisionStays; }
     void OnTriggerEnter2D(Collider2D&) override { ++enters, staysAtEnter = triggerStays; }
-    void OnCollisionStay2D(const Collision2D& c) override { ++collisionStays, lastContacts = c.contacts; }
+    void OnCollisionStay2D(const Collision2D& c) override {
+        if (collisionStays++ == 0) firstContacts = c.contacts;
+        lastContacts = c.contacts;
+    }
     void OnTriggerStay2D(Collider2D&) override { ++triggerStays; }
     void OnCollisionExit2D(const Collision2D&) override { ++exits; }
     void OnTriggerExit2D(Collider2D&) override { ++exits; }
+};
+
+// Hides `target` when its object's first solid stay comes: the target's contacts end, and report
+// their exits, in the middle of that stay's report.
+class HideOnStay final : public Behaviour {
+    ENGINE_COMPONENT(HideOnStay)
+public:
+    engine::Handle<SceneObject> target;
+    void OnCollisionStay2D(const Collision2D&) override {
+        if (target && target->activeSelf()) target->SetActive(false);
+    }
 };
 
 }  // namespace
@@ -642,6 +656,47 @@ TEST(Stay2D, AContactThatLastsHearsAStayEveryStepAfterItsEnterWithWhereItTouches
     Steps(world, 5);
     EXPECT_EQ(log.exits, 1);
     EXPECT_EQ(log.collisionStays, stays);
+}
+
+// A crate and a pebble on the ground; the crate's first stay hides the pebble, whose exit the
+// ground hears inside that stay's report.
+TEST(Stay2D, EachSideHearsItsOwnNormalsAndAnExitInsideAStayLeavesThatStaysContactsAlone) {
+    World world([](Scene& s) {
+        s.engine().set_gravity({0, -10, 0});
+        SceneObject& ground = s.CreateObject("ground");
+        ground.AddComponent<BoxCollider2D>().set_size({10, 1});
+        ground.AddComponent<StayLog>();
+        SceneObject& pebble = s.CreateObject("pebble");
+        pebble.transform().set_position({-3.0f, 0.76f, 0});
+        pebble.AddComponent<BoxCollider2D>().set_size({0.5f, 0.5f});
+        Body(pebble);
+        SceneObject& crate = s.CreateObject("crate");
+        crate.transform().set_position({0.3f, 0.76f, 0});
+        crate.AddComponent<BoxCollider2D>().set_size({0.5f, 0.5f});
+        Body(crate);
+        crate.AddComponent<HideOnStay>().target = &pebble;
+        crate.AddComponent<StayLog>();
+    });
+    Steps(world, 30);
+    const auto& crate = *world.scene().Find("crate")->GetComponent<StayLog>();
+    const auto& ground = *world.scene().Find("ground")->GetComponent<StayLog>();
+    EXPECT_EQ(ground.exits, 1) << "the pebble's contact ended when it was hidden";
+    struct Side {
+        const char* name;
+        const std::vector<engine::ContactPoint2D>& contacts;
+        float normalY;  // from the other collider toward the receiver's
+    } sides[] = {{"crate's first stay", crate.firstContacts, 1.0f},
+                 {"crate's last stay", crate.lastContacts, 1.0f},
+                 {"ground's last stay", ground.lastContacts, -1.0f}};
+    for (const Side& side : sides) {
+        SCOPED_TRACE(side.name);
+        ASSERT_FALSE(side.contacts.empty());
+        for (const auto& c : side.contacts) {
+            EXPECT_NEAR(c.normal.y, side.normalY, 1e-4f);
+            EXPECT_NEAR(c.point.y, 0.5f, 0.05f);
+            EXPECT_GT(c.point.x, -0.1f) << "a point of the pebble's contact";
+        }
+    }
 }
 
 TEST(Stay2D, ATriggerHeldInsideHearsTriggerStays) {
