@@ -333,8 +333,9 @@ protected:
         return ok;
     }
 
-    // From the open level-complete panel: the match, the end stars, the buyer, then the sale and
-    // the unlock ring.
+    // From the open level-complete panel: the match, the end stars, the buyer, then the sale: the
+    // garment straightened and centred over the bag, and once it has gone into it, the stamp and
+    // the unlock ring with the bag handed over, clear of the buyer's texts.
     void LookThroughTheEnd(const std::string& buyer) {
         ShopLevel& l = *level_;
         l.PlayStationsThrough(false);
@@ -345,9 +346,15 @@ protected:
         l.Seconds(0.6f);  // the sale buttons pop up
         Look(buyer);
         l.w.Click("sellBtn");
+        l.Seconds(0.75f);  // straightened; it goes into the bag after a second
+        Look(buyer + "-to-the-bag");
         ASSERT_TRUE(l.WaitFor([&] { return l.m->soldStamp->activeSelf(); }, 10.0f));
         l.Seconds(4.0f);  // the ring comes 2 s after the stamp (2.5 s for a celebrity) and counts for 1 s
-        Look(buyer + "-sale", false);
+        EXPECT_FALSE(DrawnBox(*l.garment->meshObj).has_value()) << "the sold garment shows outside its bag";
+        const SceneObject* bag = l.w.scene().FindWithTag("Bag");
+        ASSERT_NE(bag, nullptr);
+        Watch(bag);
+        Look(buyer + "-sale");
     }
 
     std::unique_ptr<TempFolder> folder_;
