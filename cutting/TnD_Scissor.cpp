@@ -1,5 +1,7 @@
 #include "cutting/TnD_Scissor.h"
 
+#include <algorithm>
+
 #include "platform/packages/haptics/Haptics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderers.h"
@@ -17,6 +19,7 @@ void TnD_Scissor::Start() {
 }
 
 void TnD_Scissor::Update() {
+    PutAwaySpentWool();
     if (!inFabric) return;
     haptics().Preset(static_cast<int>(engine::HapticPreset::LightImpact), false);
     SpawnWoolParticle();
@@ -71,8 +74,24 @@ void TnD_Scissor::PickColor() {
 void TnD_Scissor::SpawnWoolParticle() {
     PickColor();
     if (!woolParticle) return;
-    engine::SceneObject& wool = scene()->Instantiate(*woolParticle, transform().position(), transform().rotation());
-    if (auto* emitter = wool.GetComponentInChildren<engine::ParticleSystem>()) emitter->main.startColor = particleColor;
+    auto spare = std::find_if(wool_.begin(), wool_.end(), [](const Wool& w) { return w.object && !w.object->activeSelf(); });
+    if (spare == wool_.end()) {
+        wool_.push_back({&scene()->Instantiate(*woolParticle, transform().position(), transform().rotation())});
+        spare = wool_.end() - 1;
+    } else {
+        spare->object->transform().set_position(transform().position());
+        spare->object->transform().set_rotation(transform().rotation());
+        spare->object->SetActive(true);  // its emitter starts again as a fresh copy's would
+    }
+    spare->putAwayAt = time().time + woolSeconds;
+    if (auto* emitter = spare->object->GetComponentInChildren<engine::ParticleSystem>())
+        emitter->main.startColor = particleColor;
+}
+
+void TnD_Scissor::PutAwaySpentWool() {
+    std::erase_if(wool_, [](const Wool& w) { return !w.object; });  // removed by someone else
+    for (Wool& w : wool_)
+        if (w.object->activeSelf() && time().time >= w.putAwayAt) w.object->SetActive(false);
 }
 
 Vec3 TnD_Scissor::FindClosest(const engine::PolygonCollider2D& collider, Vec2 point) const {

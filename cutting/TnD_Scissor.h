@@ -4,10 +4,12 @@
 //
 // The wool's colour comes from the fabric picture's middle column, at a row picked by the
 // scissor's horizontal screen position (see PickColor); `nullColor` (a picture's empty pixel, say)
-// is never copied, so wool keeps the last real colour.
+// is never copied, so wool keeps the last real colour. A wool emitter stays out `woolSeconds`,
+// then the scissor puts it away and spawns it again later instead of copying the template anew.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/Engine.h"
 #include "platform/physics2d/Collider2D.h"
@@ -20,6 +22,7 @@ class TnD_Scissor final : public engine::Behaviour {
 public:
     engine::Handle<engine::TrailRenderer> tr;
     std::shared_ptr<engine::SceneObject> woolParticle;  // template: an emitter spawned each frame over the fabric
+    float woolSeconds = 0.7f;                           // how long a spawned wool emitter stays out
     engine::Handle<DragMouseToMove> movement;
     float initialSensitivity = 1.0f;
     bool inFabric = false;
@@ -42,4 +45,12 @@ public:
 
 private:
     std::shared_ptr<engine::Texture> FabricTexture() const;
+    // Hides the wool whose time is up, ready to be spawned again.
+    void PutAwaySpentWool();
+
+    struct Wool {
+        engine::Handle<engine::SceneObject> object;  // a copy of the template, out or put away
+        double putAwayAt = 0.0;                      // game time
+    };
+    std::vector<Wool> wool_;
 };

@@ -408,7 +408,7 @@ engine::SceneObject& BuildScissor(CutBuild& b, SceneObject& rigObject) {
                                          .speed = {0.6f, 1.6f}, .size = {0.12f, 0.22f}, .gravity = 0.4f, .rate = 0.0f,
                                          .bursts = {{0.0f, 2}}, .shape = engine::ParticleShapeType::Sphere,
                                          .radius = 0.08f, .fade = true, .fadeTo = kit::kFadeToClear});
-    tool.woolParticle->AddComponent<PopupLifetime>().seconds = 0.7f;
+    tool.woolSeconds = 0.7f;
     scissor.AddComponent<engine::slicing::TrackedSlicer2D>();
     BuildScissorPath(b, rigObject, scissor);
     scissor.SetActive(false);

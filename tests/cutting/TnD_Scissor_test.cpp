@@ -101,6 +101,26 @@ TEST_F(ScissorFixture, OverTheFabricItTrailsShedsWoolAndBuzzesEveryFrameAndClear
     EXPECT_EQ(Wool(), after) << "no wool off the fabric";
 }
 
+TEST_F(ScissorFixture, WoolWhoseTimeIsUpIsPutAwayAndSpawnedAgainPlayingInTheNewColour) {
+    scissor.woolSeconds = 0.1f;  // six frames out
+    scissor.woolParticle->GetComponent<engine::ParticleSystem>()->playOnAwake = true;
+    world.Step();
+    scissorObject.transform().set_position({0.5f, 0, 0});
+    world.Step(60);
+    ASSERT_TRUE(scissor.inFabric);
+    const auto every = world.scene().FindObjectsOfType<engine::ParticleSystem>(true);
+    EXPECT_LE(every.size(), 8u) << "copied anew while spent wool waited";
+    EXPECT_GE(Wool(), 5);
+    EXPECT_LE(Wool(), 7);
+    for (const auto* emitter : world.scene().FindObjectsOfType<engine::ParticleSystem>()) {
+        EXPECT_TRUE(emitter->isPlaying());
+        EXPECT_EQ(emitter->main.startColor, scissor.particleColor);
+    }
+    scissorObject.transform().set_position({8, 0, 0});
+    world.Step(8);
+    EXPECT_EQ(Wool(), 0) << "all of it put away once its time was up";
+}
+
 TEST_F(ScissorFixture, PickColorReadsTheMiddleColumnAtTheRowOfTheScreenXAndNeverCopiesTheNullColour) {
     world.Step();
     auto* camera = engine::Camera::main(world.scene());

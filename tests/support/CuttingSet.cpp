@@ -12,7 +12,6 @@
 #include "platform/render/MeshRenderers.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Sprite.h"
-#include "shell/PopupLifetime.h"
 
 namespace testing_support {
 
@@ -90,7 +89,7 @@ void Build(engine::Scene& s) {
     wool.main.looping = false;
     wool.emission.rateOverTime = 0.0f;
     wool.emission.bursts = {{0.0f, 2}};
-    tool.woolParticle->AddComponent<PopupLifetime>().seconds = 0.5f;
+    tool.woolSeconds = 0.5f;
     auto& slicer = scissor.AddComponent<engine::slicing::TrackedSlicer2D>();
     auto& follow = scissor.AddComponent<BezierFollowScript>();
     follow.pathSource = path.GetComponent<engine::PathProvider>();
