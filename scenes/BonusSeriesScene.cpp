@@ -10,6 +10,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderers.h"
 #include "scenes/HudArt.h"
+#include "scenes/art/Palette.h"
 #include "scenes/kit/Kit.h"
 #include "scenes/models/Shop.h"
 #include "scenes/shop/ShopBuild.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr Color kGreen{0.25f, 0.78f, 0.42f, 1};
 constexpr Color kRetry{0.55f, 0.5f, 0.65f, 1};
-constexpr Color kSheet{0.18f, 0.16f, 0.32f, 0.95f};
 constexpr Color kBadge{0.12f, 0.1f, 0.25f, 0.75f};
 constexpr Color kBackground{0.86f, 0.93f, 1.0f, 1.0f};
 
@@ -94,7 +94,7 @@ void BuildEndScreen(SeriesBuild& s) {
     b.endScreenPanel = end;
     auto& sheet = s.scene.CreateObject("endSheet", &end);
     Place(sheet, {0.5f, 0.5f}, {0, 0}, {860, 1000});
-    sheet.AddComponent<engine::Image>().color = kSheet;
+    sheet.AddComponent<engine::Image>().color = art::kEndSheet;
     // The banner the manager writes when the series ends.
     s.ui.levelCompleteText = Label(s.scene, sheet, "levelCompleteText", "", 96, {0.5f, 1.0f}, {0, -120});
     Label(s.scene, sheet, "incomeCaption", "INCOME", 48, {0.5f, 1.0f}, {0, -270});

@@ -9,6 +9,7 @@
 #include "minigames/WM_UI.h"
 #include "platform/render/Camera.h"
 #include "scenes/HudArt.h"
+#include "scenes/art/Palette.h"
 #include "scenes/kit/Kit.h"
 #include "scenes/models/Scale.h"
 #include "shell/GameController.h"
@@ -174,8 +175,13 @@ void BuildWeighingHud(engine::Scene& scene, const ControlRig& rig, WeighingSet& 
                             {380, 150}, kWeighGreen);
     Label(scene, weigh, "weighLabel", "WEIGH", 72, {0.5f, 0.5f}, {0, 0});
 
-    // The level-complete panel: the weighing's line and stars, and the way on.
+    // The level-complete panel: the weighing's line and stars on a sheet of their own (the scale
+    // stands right under them), and the way on.
     if (ui.incomeMoneyTxt) ui.incomeMoneyTxt->gameObject().SetActive(false);
+    auto& sheet = scene.CreateObject("completeSheet", ui.levelCompletePanel.Get());
+    Place(sheet, {0.5f, 1.0f}, {0, -390}, {900, 480});
+    sheet.AddComponent<engine::Image>().color = art::kEndSheet;
+    sheet.transform().SetAsFirstSibling();  // behind the line and the stars
     auto& gc = *rig.gameController->GetComponent<GameController>();
     auto& next = TapButton(scene, *ui.levelCompletePanel, "nextBtn", gc, &GameController::OnNextButton, {0.5f, 0.25f},
                            {0, 0}, {520, 170}, kWeighGreen);

@@ -23,6 +23,14 @@ int Transform::GetSiblingIndex() const {
     return 0;
 }
 
+void Transform::SetAsFirstSibling() {
+    SceneObject& self = *owner_;
+    auto* siblings = self.parent_ ? &self.parent_->children_ : (self.scene_ ? &self.scene_->roots_ : nullptr);
+    if (siblings == nullptr) return;
+    const auto at = std::find_if(siblings->begin(), siblings->end(), [&](const auto& s) { return s.get() == &self; });
+    if (at != siblings->end()) std::rotate(siblings->begin(), at, at + 1);
+}
+
 Mat4 Transform::LocalMatrix() const {
     Mat4 m = glm::translate(Mat4(1.0f), localPosition_);
     m *= glm::mat4_cast(localRotation_);

@@ -74,6 +74,8 @@ public:
     SceneObject& gameObject() const { return *owner_; }
     Transform& root() const;
     int GetSiblingIndex() const;
+    // Moves this object before its siblings: a canvas draws it first, behind them.
+    void SetAsFirstSibling();
 
     // Re-parents; with `worldPositionStays` the world placement is kept, else the local one.
     void SetParent(Transform* parent, bool worldPositionStays = true);

@@ -13,6 +13,8 @@ namespace art {
 inline constexpr engine::Color kGold{1.0f, 0.82f, 0.3f, 1.0f};
 // The lit stars of the interface: the celebrity's gold, which the sale's rules also set.
 inline constexpr engine::Color kStarGold = dyeshop::kCelebrityGold;
+// The dark sheet an end screen's texts and stars stand on, over whatever the camera shows.
+inline constexpr engine::Color kEndSheet{0.18f, 0.16f, 0.32f, 0.95f};
 // The shop's wall colour, behind everything the cameras see.
 inline constexpr engine::Color kShopBackground{1.0f, 0.88f, 0.78f, 1.0f};
 

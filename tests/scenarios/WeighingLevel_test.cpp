@@ -14,12 +14,15 @@
 #include "minigames/WM_ScalesText.h"
 #include "minigames/WM_UI.h"
 #include "platform/animation/Animator.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Layout.h"
 #include "scenes/GameAssets.h"
 #include "scenes/models/Scale.h"
 #include "shell/UIController.h"
 #include "support/Finger.h"
 #include "support/GameWorld.h"
 
+using engine::SceneObject;
 using engine::Vec2;
 using testing_support::Finger;
 using testing_support::GameWorld;
@@ -86,6 +89,25 @@ std::vector<std::string> PlayTheOvershoot(Weighing& level) {
     return level.finger.recorded();
 }
 
+// The level-complete line and stars stand on a sheet drawn behind them, not on the scale: the
+// sheet holds both and ends above the pans.
+void ExpectTheLineAndStarsOnTheirSheetAboveThePans(Weighing& level) {
+    SceneObject& panel = *level.ui->levelCompletePanel;
+    SceneObject* sheet = panel.FindChild("completeSheet");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->activeInHierarchy());
+    EXPECT_EQ(sheet->transform().GetSiblingIndex(), 0) << "drawn first, behind the line and the stars";
+    const engine::PixelRect back = *engine::ScreenRect(*sheet);
+    for (SceneObject* shown : {&level.ui->levelCompleteText->gameObject(), panel.FindChild("Stars")}) {
+        const engine::PixelRect r = *engine::ScreenRect(*shown);
+        EXPECT_TRUE(r.x >= back.x && r.xMax() <= back.xMax() && r.y >= back.y && r.yMax() <= back.yMax())
+            << shown->name() << " lies off its sheet";
+    }
+    const engine::Camera& camera = *level.w.Find<engine::Camera>();
+    const float panY = camera.WorldToScreenPoint(level.scale->weighLeftRb->position()).y;
+    EXPECT_GT(back.y, panY) << "the sheet covers the pans";
+}
+
 }  // namespace
 
 TEST(WeighingLevel, BalancingAtTwoTwentyFiveFillsTheMeterGreenAndOpensThePanelWithThreeStars) {
@@ -106,6 +128,7 @@ TEST(WeighingLevel, BalancingAtTwoTwentyFiveFillsTheMeterGreenAndOpensThePanelWi
     EXPECT_FALSE(level.ui->hudPanel->activeSelf());
     EXPECT_EQ(level.ui->levelCompleteText->text, "225g / 225g");
     EXPECT_TRUE(level.ui->levelCompletePanel->GetComponent<engine::Animator>()->IsPlaying("LevelComplete_ThreeStar"));
+    ExpectTheLineAndStarsOnTheirSheetAboveThePans(level);
     // At rest nothing jitters: no item, on the pans or the shelves, and no pan moves by a tenth of
     // a millimetre a frame.
     std::vector<engine::SceneObject*> watched = level.w.scene().FindObjectsWithTag("Obstacle");

@@ -323,3 +323,17 @@ TEST(Scene, ReparentingKeepsTheWorldPlacementAndTemplatesStayWhole) {
     EXPECT_EQ(tree->childCount(), 1);
     EXPECT_EQ(child->parent(), tree.get());
 }
+
+TEST(Scene, AnObjectMovedFirstAmongItsSiblingsKeepsTheOthersInOrder) {
+    World world([](Scene& s) {
+        auto& panel = s.CreateObject("panel");
+        for (const char* name : {"text", "stars", "sheet"}) s.CreateObject(name, &panel);
+    });
+    SceneObject& panel = *world.scene().Find("panel");
+    SceneObject& sheet = *panel.FindChild("sheet");
+    sheet.transform().SetAsFirstSibling();
+    std::vector<std::string> order;
+    for (const auto& child : panel.children()) order.push_back(child->name());
+    EXPECT_EQ(order, (std::vector<std::string>{"sheet", "text", "stars"}));
+    EXPECT_EQ(sheet.transform().GetSiblingIndex(), 0);
+}
