@@ -95,8 +95,8 @@ void BuildEndScreen(SeriesBuild& s) {
     auto& sheet = s.scene.CreateObject("endSheet", &end);
     Place(sheet, {0.5f, 0.5f}, {0, 0}, {860, 1000});
     sheet.AddComponent<engine::Image>().color = art::kEndSheet;
-    // The banner the manager writes when the series ends.
-    s.ui.levelCompleteText = Label(s.scene, sheet, "levelCompleteText", "", 96, {0.5f, 1.0f}, {0, -120});
+    // The banner the manager writes when the series ends, "BONUS COMPLETE!" on one line.
+    s.ui.levelCompleteText = Label(s.scene, sheet, "levelCompleteText", "", 80, {0.5f, 1.0f}, {0, -120});
     Label(s.scene, sheet, "incomeCaption", "INCOME", 48, {0.5f, 1.0f}, {0, -270});
     b.totalIncomeTxt = Label(s.scene, sheet, "totalIncomeTxt", "$0", 110, {0.5f, 1.0f}, {0, -370});
     Label(s.scene, sheet, "ordersCaption", "ORDERS", 48, {0.5f, 1.0f}, {0, -500});
