@@ -14,7 +14,7 @@ namespace validator {
 
 namespace {
 
-constexpr float kAbove = 1.5f;  // the garment's hem out of the dye
+constexpr float kAbove = kClearOfTheDye;
 
 class SeriesPlayer {
 public:

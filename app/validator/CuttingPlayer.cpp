@@ -1,4 +1,5 @@
 #include "app/validator/CuttingPlayer.h"
+#include "app/validator/WatchedDrag.h"
 
 #include <cmath>
 #include <cstdio>
@@ -21,7 +22,7 @@ namespace validator {
 
 namespace {
 
-constexpr float kAbove = 1.5f;                   // the garment's pivot clear of the dye
+constexpr float kAbove = kClearOfTheDye;
 constexpr float kDepthTolerance = 0.1f;          // how near a band's depth a dip must record
 constexpr engine::Vec2 kHoldAt{540.0f, 960.0f};  // the finger rests mid-screen, clear of the buttons
 

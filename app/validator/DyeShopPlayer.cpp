@@ -18,7 +18,7 @@ namespace validator {
 
 namespace {
 
-constexpr float kAbove = 1.5f;  // the garment's pivot clear of the dye
+constexpr float kAbove = kClearOfTheDye;
 // How far short of the last band its first dip stops: short enough that the match stays clearly
 // under the top star's 95 % wherever the finger's last pixel leaves the garment.
 constexpr float kShortOfTheBand = 0.4f;

@@ -16,6 +16,10 @@ struct WatchedDrag {
     float maxStep = 1e9f;       // the finger's largest move a frame, in pixels
 };
 
+// Where a finger lifts a garment to between dips: its pivot this high over the dye's surface,
+// clear of the dye and of every bucket's rim.
+inline constexpr float kClearOfTheDye = 1.5f;
+
 // The finger's largest move a frame while it sinks a garment to near a band's depth: the garment
 // trails a faster finger and would sink on past the depth it was taken to.
 inline constexpr float kSinkingStep = 10.0f;

@@ -39,7 +39,7 @@ using testing_support::TempFolder;
 namespace {
 
 constexpr int kSeriesScene = 5;
-constexpr float kAbove = 1.5f;  // the garment's pivot out of the dye
+constexpr float kAbove = validator::kClearOfTheDye;
 
 class Series {
 public:

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "app/validator/WatchedDrag.h"
 #include "dyeshop/Buckets.h"
 #include "dyeshop/DI_Manager.h"
 #include "dyeshop/DI_Player.h"
@@ -26,7 +27,7 @@ using testing_support::TempFolder;
 
 namespace {
 
-constexpr float kAbove = 1.5f;
+constexpr float kAbove = validator::kClearOfTheDye;
 
 class PicturedShop : public ::testing::Test {
 protected:

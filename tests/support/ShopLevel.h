@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/validator/WatchedDrag.h"
 #include "dyeshop/DI_Manager.h"
 #include "dyeshop/DI_Player.h"
 #include "platform/packages/paint/Paint.h"
@@ -18,7 +19,7 @@ namespace testing_support {
 
 class ShopLevel {
 public:
-    static constexpr float kAbove = 1.5f;  // the garment's pivot out of the dye
+    static constexpr float kAbove = validator::kClearOfTheDye;
 
     // Launches at build index `scene` with the save folder `folder`, two frames in, on a screen of
     // `screen` pixels.
