@@ -477,7 +477,8 @@ void BuildHud(CutBuild& b) {
     TnD_CuttingLevel& level = *b.wiring;
     SceneObject& panel = *b.ui.hudPanel;
     if (b.ui.guideBtn) b.ui.guideBtn->SetActive(false);  // no design card to guide by
-    level.tipText = Label(b.scene, panel, "tipText", "DIP THE SHIRT, THEN TAP CUT!", 56, {0.5f, 1.0f}, {0, -230});
+    const std::string dipTip = std::string("DIP THE ") + GarmentWord(b.level.garment.garment) + ", THEN TAP CUT!";
+    level.tipText = Label(b.scene, panel, "tipText", dipTip.c_str(), 56, {0.5f, 1.0f}, {0, -230});
     auto& cut = TapButton(b.scene, panel, "cuttingBtn", level, &TnD_CuttingLevel::OnCuttingButton, {0.5f, 0.0f},
                           {0, 200}, {440, 150}, kGreen);
     Label(b.scene, cut, "cuttingLabel", "CUT", 72, {0.5f, 0.5f}, {0, 0});

@@ -51,6 +51,9 @@
 enum class SceneKind { Loader, DyeShop, Weighing, Glider, BonusSeries, BonusCutting };
 enum class GarmentStyle { TShirt, Dress };
 
+// What the game's texts call the garment ("TIP: DIP THE DRESS IN THE DYE").
+inline const char* GarmentWord(GarmentStyle style) { return style == GarmentStyle::Dress ? "DRESS" : "SHIRT"; }
+
 struct Celebrity {
     std::string name;
     std::string caption;

@@ -14,7 +14,8 @@ constexpr Color kGreen{0.25f, 0.78f, 0.42f, 1};
 constexpr Color kWhite{1, 1, 1, 1};
 
 void BuildPlayControls(engine::Scene& scene, SceneObject& hudPanel, DI_Manager& m, const DyeShopLevel& level) {
-    m.instructionsTxt = Label(scene, hudPanel, "instructionsTxt", "TIP: DIP THE SHIRT IN THE DYE", 50, {0.5f, 1.0f}, {0, -500});
+    const std::string dipTip = std::string("TIP: DIP THE ") + GarmentWord(level.garment) + " IN THE DYE";
+    m.instructionsTxt = Label(scene, hudPanel, "instructionsTxt", dipTip.c_str(), 50, {0.5f, 1.0f}, {0, -500});
     auto& card = Picture(scene, hudPanel, "matchImage", hudart::DesignCard(level.design, level.garmentColor, level.garment == GarmentStyle::Dress), {0.0f, 1.0f},
                          {140, -300}, {210, 210});
     Label(scene, card, "matchLabel", "MATCH", 40, {0.5f, 0.0f}, {0, -30});

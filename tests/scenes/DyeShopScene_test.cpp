@@ -352,8 +352,8 @@ TEST(DyeShopScene, EachStickerSlotsIconShowsWhatItsStamperPrints) {
     }
 }
 
-// The design card shows the level's own garment: a dress has no sleeves, a T-shirt has.
-TEST(DyeShopScene, TheDesignCardShowsTheLevelsOwnGarment) {
+// The design card and the tip show the level's own garment: a dress has no sleeves, a T-shirt has.
+TEST(DyeShopScene, TheDesignCardAndTheTipShowTheLevelsOwnGarment) {
     for (GarmentStyle style : {GarmentStyle::TShirt, GarmentStyle::Dress}) {
         SCOPED_TRACE(style == GarmentStyle::Dress ? "dress" : "t-shirt");
         DyeShopLevel level = Level();
@@ -361,7 +361,10 @@ TEST(DyeShopScene, TheDesignCardShowsTheLevelsOwnGarment) {
         level.garmentColor = Color{0.1f, 0.1f, 0.1f, 1};
         level.design = {{0.5f, Color{0.2f, 0.45f, 0.9f, 1}}};  // a shallow band: the top shows the garment
         SetFixture f(level);
-        auto* card = f.scene().FindObjectOfType<DI_Manager>()->matchImage->GetComponent<engine::Image>();
+        DI_Manager& manager = *f.scene().FindObjectOfType<DI_Manager>();
+        EXPECT_EQ(manager.instructionsTxt->text,
+                  style == GarmentStyle::Dress ? "TIP: DIP THE DRESS IN THE DYE" : "TIP: DIP THE SHIRT IN THE DYE");
+        auto* card = manager.matchImage->GetComponent<engine::Image>();
         ASSERT_TRUE(card && card->sprite);
         const engine::Texture& picture = *card->sprite->texture();
         const Color sleeve = picture.GetPixel(20, 100), body = picture.GetPixel(64, 80);
