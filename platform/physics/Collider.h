@@ -122,8 +122,8 @@ private:
 // is added). A convex collider is the mesh's convex hull; otherwise the triangles
 // themselves (static or kinematic only: a dynamic body or a trigger uses the hull and says so
 // once in the log). The shape is baked from the mesh as it is given: the world takes the mesh's
-// vertices and triangles at its next step after set_sharedMesh (or after the collider is added)
-// and keeps them, so a cloth or a behaviour moving the mesh's vertices afterwards does not move
+// vertices and triangles at its next step after set_sharedMesh (or after the collider is added,
+// or one of its settings such as convex or isTrigger changes) and keeps them, so a cloth or a behaviour moving the mesh's vertices afterwards does not move
 // the collider (nor cost a rebuild each step). Rebake() takes the shape again from the mesh as it
 // is then, for a collider meant to follow a mesh that changed. A change of the object's scale
 // rebuilds from the baked geometry. Rays report the baked triangle and its UV.
