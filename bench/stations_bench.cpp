@@ -147,18 +147,26 @@ void BM_SprayStrokeThroughMask(benchmark::State& state) {
 }
 BENCHMARK(BM_SprayStrokeThroughMask)->Unit(benchmark::kMicrosecond);
 
-void BM_IronFrame(benchmark::State& state) {
-    Shop shop(2);
-    if (!Ready(state, shop, Stage::Ironing)) return;
+// Level 2 at its ironing station with the finger down on the garment: the station's iron, or
+// none (the benchmark skipped) when the level never gets there.
+TnD_Iron* PressTheIron(benchmark::State& state, Shop& shop, Vec2 centre) {
+    if (!Ready(state, shop, Stage::Ironing)) return nullptr;
     SceneObject* holder = shop.scene().FindWithTag("Iron");
     TnD_Iron* iron = holder && holder->GetChild(0) ? holder->GetChild(0)->GetComponent<TnD_Iron>() : nullptr;
     if (!iron || !shop.WaitFor([&] { return iron->gameObject().activeInHierarchy(); }, 5.0f)) {
         state.SkipWithError("no iron at the station");
-        return;
+        return nullptr;
     }
-    const Vec2 centre{540.0f, 1100.0f};
     shop.Pointer(PointerEvent::Down, centre);
     shop.Step();
+    return iron;
+}
+
+void BM_IronFrame(benchmark::State& state) {
+    Shop shop(2);
+    const Vec2 centre{540.0f, 1100.0f};
+    TnD_Iron* iron = PressTheIron(state, shop, centre);
+    if (!iron) return;
     int64_t frame = 0;
     for (auto _ : state) {
         iron->heatFill = std::fmin(iron->heatFill, 0.5f);  // pressed and hot, never burning
@@ -174,16 +182,9 @@ BENCHMARK(BM_IronFrame)->Unit(benchmark::kMicrosecond);
 // the scorch layer fading, the glow, the smoke and a dark puff a frame.
 void BM_BurningFrame(benchmark::State& state) {
     Shop shop(2);
-    if (!Ready(state, shop, Stage::Ironing)) return;
-    SceneObject* holder = shop.scene().FindWithTag("Iron");
-    TnD_Iron* iron = holder && holder->GetChild(0) ? holder->GetChild(0)->GetComponent<TnD_Iron>() : nullptr;
-    if (!iron || !shop.WaitFor([&] { return iron->gameObject().activeInHierarchy(); }, 5.0f)) {
-        state.SkipWithError("no iron at the station");
-        return;
-    }
     const Vec2 centre{540.0f, 1100.0f};
-    shop.Pointer(PointerEvent::Down, centre);
-    shop.Step();
+    TnD_Iron* iron = PressTheIron(state, shop, centre);
+    if (!iron) return;
     int64_t frame = 0;
     for (auto _ : state) {
         iron->heatFill = 1.0f;

@@ -100,13 +100,6 @@ private:
         return out;
     }
 
-    LevelOutcome Stopped(const std::string& why) {
-        LevelOutcome out;
-        out.reached = "stopped";
-        out.why = why;
-        return out;
-    }
-
     bool Failed(const std::string& why) {
         fault_ = why;
         return false;

@@ -63,13 +63,6 @@ public:
     const std::string& fault() const { return fault_; }
 
 private:
-    LevelOutcome Stopped(const std::string& why) {
-        LevelOutcome out;
-        out.reached = "stopped";
-        out.why = why;
-        return out;
-    }
-
     bool Failed(const std::string& why) {
         fault_ = why;
         return false;

@@ -36,24 +36,17 @@ public:
         s_.Step(2);
         m_ = s_.scene().FindObjectOfType<DI_Manager>(true);
         garment_ = s_.scene().FindObjectOfType<DI_Player>(true);
-        if (m_ == nullptr || garment_ == nullptr) return Fault("the scene has no shop manager or no garment");
+        if (m_ == nullptr || garment_ == nullptr) return Stopped("the scene has no shop manager or no garment");
         s_.Seconds(0.3f);
         s_.Mark("start");
         s_.Click("startTap");
         s_.Seconds(0.3f);
-        if (m_->curStage == Stage::Dye && !DyeTheDesign()) return Fault(fault_);
-        if (!PlayStations()) return Fault(fault_);
+        if (m_->curStage == Stage::Dye && !DyeTheDesign()) return Stopped(fault_);
+        if (!PlayStations()) return Stopped(fault_);
         return Sell();
     }
 
 private:
-    LevelOutcome Fault(const std::string& why) {
-        LevelOutcome out;
-        out.reached = "stopped";
-        out.why = why;
-        return out;
-    }
-
     engine::SceneObject* BucketOf(const engine::Color& dye) {
         for (engine::SceneObject* bucket : s_.scene().FindObjectsWithTag("Respawn"))
             if (buckets::HoldsDye(*bucket, dye)) return bucket;
@@ -270,7 +263,7 @@ private:
         level_ = engine::Handle<DI_Manager>(m_);
         s_.Mark("complete", kStarsLitFrames);
         if (!s_.WaitFor([&] { return m_->sellBtn->gameObject().activeInHierarchy(); }, 15.0f))
-            return Fault("the sell button never came");
+            return Stopped("the sell button never came");
         s_.Seconds(0.5f);
         s_.Mark("buyer");
         const int match = m_->matchAccuracy;

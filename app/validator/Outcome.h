@@ -13,4 +13,12 @@ struct LevelOutcome {
     int64_t moneyEarned = 0;  // what the level added to the saved money (the validator measures it)
 };
 
+// A play that stopped before the level's end: nothing reached, and why.
+inline LevelOutcome Stopped(const std::string& why) {
+    LevelOutcome out;
+    out.reached = "stopped";
+    out.why = why;
+    return out;
+}
+
 }  // namespace validator
